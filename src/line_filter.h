@@ -1,0 +1,47 @@
+// The line logic of dropblank, apart from any I/O: blocks of input go in,
+// the kept bytes come out through a sink, in order.
+//
+// A line is blank when it is empty or when its first n bytes are all spaces,
+// n being the smaller of its length and blank_window.  Blank lines are
+// dropped with their line feed; every other line is passed on whole, and a
+// last line without a line feed gets one.
+#ifndef DROPBLANK_LINE_FILTER_H
+#define DROPBLANK_LINE_FILTER_H
+
+#include <cstddef>
+#include <cstdint>
+
+const unsigned blank_window = 70;
+
+// Receives the kept bytes.  A span may point into the block being filtered or
+// into constant storage; it is valid only until filter_block or filter_finish
+// returns.
+struct kept_sink {
+	void (*write)(void *context, const char *bytes, size_t count);
+	void *context;
+};
+
+// How the bytes of a block are classified.  All paths give the same result;
+// they differ only in speed.
+enum scan_path { scan_scalar, scan_sse2, scan_avx2, scan_path_count };
+
+struct line_filter {
+	void (*scan)(line_filter *, const char *, size_t, const kept_sink *);
+	uint64_t offset;       // bytes of input seen before the current block
+	uint64_t emit_from;    // first byte not yet passed on nor dropped
+	uint64_t line_start;   // first byte of the line whose leading spaces run on
+	bool after_line_feed;  // the last byte seen was a line feed, or none was seen
+	bool in_leading_spaces; // the current line is so far nothing but spaces
+	bool dropping;         // the current line is blank and its rest is skipped
+};
+
+bool scan_path_available(scan_path path);
+scan_path fastest_scan_path();
+const char *scan_path_name(scan_path path);
+
+void filter_init(line_filter *filter, scan_path path);
+void filter_block(line_filter *filter, const char *block, size_t size, const kept_sink *sink);
+// Ends the input: the line in hand is handled like any other.
+void filter_finish(line_filter *filter, const kept_sink *sink);
+
+#endif

@@ -1,0 +1,192 @@
+// The line logic against a plain model of the rule, on every scan path the
+// machine has, with blocks of every size down to one byte.
+#include "line_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The rule, written as plainly as it can be.
+std::string model(const std::string &input)
+{
+	std::string out;
+	size_t start = 0;
+	while (start < input.size()) {
+		size_t end = input.find('\n', start);
+		if (end == std::string::npos)
+			end = input.size();
+		size_t window = std::min<size_t>(end - start, blank_window);
+		bool blank = input.find_first_not_of(' ', start) >= start + window;
+		if (!blank)
+			out.append(input, start, end - start).push_back('\n');
+		start = end + 1;
+	}
+	return out;
+}
+
+struct collected {
+	std::string bytes;
+	size_t writes = 0;
+};
+
+void collect(void *context, const char *bytes, size_t count)
+{
+	auto *c = static_cast<collected *>(context);
+	c->bytes.append(bytes, count);
+	c->writes++;
+}
+
+// Feeds the input in blocks whose sizes come from next_size, each block in a
+// buffer of its own so that no span may outlive its block unnoticed.
+template <class NextSize>
+collected filter(const std::string &input, scan_path path, NextSize next_size)
+{
+	collected out;
+	const kept_sink sink = {collect, &out};
+	line_filter f;
+	filter_init(&f, path);
+	for (size_t at = 0; at < input.size();) {
+		size_t size = std::min(next_size(), input.size() - at);
+		std::vector<char> block(input.begin() + at, input.begin() + at + size);
+		filter_block(&f, block.data(), size, &sink);
+		std::fill(block.begin(), block.end(), '#');
+		at += size;
+	}
+	filter_finish(&f, &sink);
+	return out;
+}
+
+std::vector<scan_path> paths()
+{
+	std::vector<scan_path> found;
+	for (int p = 0; p < scan_path_count; p++)
+		if (scan_path_available(scan_path(p)))
+			found.push_back(scan_path(p));
+	return found;
+}
+
+std::string spaces(size_t n) { return std::string(n, ' '); }
+
+struct behaviour {
+	const char *what;
+	std::string input, output;
+};
+
+const std::vector<behaviour> behaviours = {
+	{"empty input", "", ""},
+	{"empty line between", "a\n\nb\n", "a\nb\n"},
+	{"only empty lines", "\n\n\n", ""},
+	{"last line without line feed", "a\nb", "a\nb\n"},
+	{"no line after the final line feed", "a\n", "a\n"},
+	{"spaces only", " \n" + spaces(5) + "\n" + spaces(300) + "\nz\n", "z\n"},
+	{"last line of spaces without line feed", "a\n   ", "a\n"},
+	{"window full of spaces", spaces(70) + "x\n", ""},
+	{"window full of spaces at the end", "a\n" + spaces(70) + "x", "a\n"},
+	{"window one short", spaces(69) + "x\n", spaces(69) + "x\n"},
+	{"leading spaces across a word", spaces(64) + "x\n" + spaces(63) + "y\n",
+	 spaces(64) + "x\n" + spaces(63) + "y\n"},
+	{"long run of spaces then data", spaces(200) + "x" + spaces(100) + "\nk\n", "k\n"},
+	{"indented lines kept whole", "  a  \n    b\n", "  a  \n    b\n"},
+	{"tab", "\t\n  \t \n", "\t\n  \t \n"},
+	{"carriage return is data", "\r\n  \r\na\r\n", "\r\n  \r\na\r\n"},
+	{"zero byte is data", std::string("\0\n  \0\n", 6), std::string("\0\n  \0\n", 6)},
+	{"zero byte inside a line", std::string("ab\0cd\n", 6), std::string("ab\0cd\n", 6)},
+	{"byte 255 is data", "\xff\na\xff" "b\n\xff", "\xff\na\xff" "b\n\xff\n"},
+	{"line of 16383 bytes", std::string(16383, 'q') + "\n", std::string(16383, 'q') + "\n"},
+	{"line longer than 16383 bytes", std::string(100000, 'q') + "\n\nnext\n",
+	 std::string(100000, 'q') + "\nnext\n"},
+	{"utf-16 text", std::string("a\0\n\0\n\0 \0\n\0", 10), std::string("a\0\n\0\n\0 \0\n\0\n", 11)},
+};
+
+TEST(LineFilter, Behaviours)
+{
+	const size_t sizes[] = {1, 2, 3, 7, 63, 64, 65, 200, 1 << 20};
+	for (scan_path path : paths())
+		for (size_t size : sizes)
+			for (const behaviour &b : behaviours)
+				EXPECT_EQ(filter(b.input, path, [&] { return size; }).bytes, b.output)
+					<< b.what << ", " << scan_path_name(path) << " path, blocks of " << size;
+}
+
+TEST(LineFilter, KeptLinesLeaveAsOneRun)
+{
+	std::string lines;
+	for (int i = 0; i < 1000; i++)
+		lines += "  line " + std::to_string(i) + "\n";
+	const std::string input = lines + "\n   \n" + lines;
+	for (scan_path path : paths()) {
+		collected out = filter(input, path, [&] { return input.size(); });
+		EXPECT_EQ(out.bytes, lines + lines) << scan_path_name(path);
+		EXPECT_EQ(out.writes, 2u) << scan_path_name(path);
+	}
+}
+
+// Random input made of the pieces where the logic can go wrong: runs of
+// spaces about the window and the word size, line feeds, bytes that look
+// blank but are not, long lines.
+std::string random_input(std::mt19937 &rng)
+{
+	static const size_t run_lengths[] = {0, 1, 2, 3, 31, 32, 33, 62, 63, 64, 65, 66,
+					     68, 69, 70, 71, 72, 127, 128, 129, 200};
+	static const char others[] = {'x', '\t', '\r', '\0', '\xff', '\n', ' '};
+	std::string s;
+	size_t pieces = rng() % 60;
+	for (size_t i = 0; i < pieces; i++) {
+		switch (rng() % 8) {
+		case 0:
+		case 1:
+			s += spaces(run_lengths[rng() % (sizeof run_lengths / sizeof *run_lengths)]);
+			break;
+		case 2:
+		case 3:
+			s += '\n';
+			break;
+		case 4:
+			s += others[rng() % sizeof others];
+			break;
+		case 5:
+			s += "word";
+			break;
+		case 6:
+			if (rng() % 16 == 0)
+				s += std::string(16382 + rng() % 4, rng() % 2 ? ' ' : 'y');
+			break;
+		default:
+			s += spaces(rng() % 80) + "\n";
+		}
+	}
+	return s;
+}
+
+TEST(LineFilter, MatchesModelOnRandomInputAndBlocks)
+{
+	std::mt19937 rng(20261220);
+	for (int round = 0; round < 3000; round++) {
+		const std::string input = random_input(rng);
+		const std::string expected = model(input);
+		for (scan_path path : paths()) {
+			const size_t largest = 1 + rng() % (rng() % 4 == 0 ? 4 : 300);
+			std::mt19937 sizes(rng());
+			std::string got = filter(input, path, [&] { return 1 + sizes() % largest; }).bytes;
+			ASSERT_EQ(got, expected)
+				<< scan_path_name(path) << " path, round " << round << ", blocks up to "
+				<< largest << ", input of " << input.size() << " bytes";
+		}
+	}
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Every x86 machine this runs on has SSE2; without it the vector paths
+// would silently go untested.
+TEST(LineFilter, VectorPathFoundOnX86)
+{
+	EXPECT_TRUE(scan_path_available(scan_sse2));
+	EXPECT_NE(fastest_scan_path(), scan_scalar);
+}
+#endif
+
+} // namespace

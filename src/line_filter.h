@@ -13,11 +13,24 @@
 
 const unsigned blank_window = 70;
 
-// Receives the kept bytes.  A span may point into the block being filtered or
-// into constant storage; it is valid only until filter_block or filter_finish
-// returns.
+// A run of kept bytes.  It points into the block being filtered or into
+// constant storage.
+struct kept_span {
+	const char *bytes;
+	size_t count;
+};
+
+const size_t kept_span_capacity = 1024;
+
+// Collects the kept runs of a block and hands them on through flush, which
+// must write them out and set count and bytes to 0.  flush is called whenever the
+// spans are full and before filter_block or filter_finish returns, so no
+// span outlives the block it points into.
 struct kept_sink {
-	void (*write)(void *context, const char *bytes, size_t count);
+	kept_span spans[kept_span_capacity];
+	size_t count;
+	size_t bytes; // the sum of the spans' counts
+	void (*flush)(kept_sink *);
 	void *context;
 };
 
@@ -26,13 +39,13 @@ struct kept_sink {
 enum scan_path { scan_scalar, scan_sse2, scan_avx2, scan_path_count };
 
 struct line_filter {
-	void (*scan)(line_filter *, const char *, size_t, const kept_sink *);
-	uint64_t offset;       // bytes of input seen before the current block
-	uint64_t emit_from;    // first byte not yet passed on nor dropped
-	uint64_t line_start;   // first byte of the line whose leading spaces run on
-	bool after_line_feed;  // the last byte seen was a line feed, or none was seen
+	void (*scan)(line_filter *, const char *, size_t, kept_sink *);
+	uint64_t offset;        // bytes of input seen before the current block
+	uint64_t emit_from;     // first byte not yet passed on nor dropped
+	uint64_t line_start;    // first byte of the line whose leading spaces run on
+	bool after_line_feed;   // the last byte seen was a line feed, or none was seen
 	bool in_leading_spaces; // the current line is so far nothing but spaces
-	bool dropping;         // the current line is blank and its rest is skipped
+	bool dropping;          // the current line is blank and its rest is skipped
 };
 
 bool scan_path_available(scan_path path);
@@ -40,8 +53,8 @@ scan_path fastest_scan_path();
 const char *scan_path_name(scan_path path);
 
 void filter_init(line_filter *filter, scan_path path);
-void filter_block(line_filter *filter, const char *block, size_t size, const kept_sink *sink);
+void filter_block(line_filter *filter, const char *block, size_t size, kept_sink *sink);
 // Ends the input: the line in hand is handled like any other.
-void filter_finish(line_filter *filter, const kept_sink *sink);
+void filter_finish(line_filter *filter, kept_sink *sink);
 
 #endif

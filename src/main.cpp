@@ -8,6 +8,7 @@
 #include "line_filter.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,19 +31,25 @@ char block[block_size];
 	exit(1);
 }
 
+kept_sink sink;
+
 #ifdef _WIN32
 // The C runtime's own stream buffer collects the runs and translates line
 // feeds as it writes.
 char output_buffer[block_size];
 
-void write_run(void *, const char *bytes, size_t count)
+void write_runs(kept_sink *runs)
 {
-	if (fwrite(bytes, 1, count, stdout) != count)
-		fail("write error", errno);
+	for (size_t i = 0; i < runs->count; i++)
+		if (fwrite(runs->spans[i].bytes, 1, runs->spans[i].count, stdout) != runs->spans[i].count)
+			fail("write error", errno);
+	runs->count = 0;
+	runs->bytes = 0;
 }
 
-void flush_runs()
+void start_output()
 {
+	setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 }
 
 void finish_output()
@@ -60,50 +67,48 @@ void close_input()
 {
 	fclose(stdin);
 }
-
-void start_output()
-{
-	setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-}
 #else
-// The runs point into the block; they are gathered and written with one
-// system call per block.
-const int max_runs = 1024;
-iovec runs[max_runs];
-int run_count;
+// The runs point into the block: one system call writes them all, straight
+// from the spans, which are laid out as the system's own gather list.
+static_assert(sizeof(kept_span) == sizeof(iovec) &&
+		      offsetof(kept_span, bytes) == offsetof(iovec, iov_base) &&
+		      offsetof(kept_span, count) == offsetof(iovec, iov_len),
+	      "a span is laid out as an iovec");
+iovec rest[kept_span_capacity];
 
-void flush_runs()
+void write_runs(kept_sink *runs)
 {
-	iovec *next = runs;
-	int left = run_count;
-	while (left > 0) {
+	const iovec *next = reinterpret_cast<const iovec *>(runs->spans);
+	int left = int(runs->count);
+	size_t unwritten = runs->bytes;
+	while (unwritten > 0) {
 		ssize_t written = writev(STDOUT_FILENO, next, left);
 		if (written < 0) {
 			if (errno == EINTR)
 				continue;
 			fail("write error", errno);
 		}
+		unwritten -= size_t(written);
+		if (unwritten == 0)
+			break;
+		// Short writes are rare: go on from a copy of what is left.
 		size_t done = size_t(written);
 		while (left > 0 && done >= next->iov_len) {
 			done -= next->iov_len;
 			next++;
 			left--;
 		}
-		if (left > 0) {
-			next->iov_base = static_cast<char *>(next->iov_base) + done;
-			next->iov_len -= done;
-		}
+		memmove(rest, next, size_t(left) * sizeof *rest);
+		rest[0].iov_base = static_cast<char *>(rest[0].iov_base) + done;
+		rest[0].iov_len -= done;
+		next = rest;
 	}
-	run_count = 0;
+	runs->count = 0;
+	runs->bytes = 0;
 }
 
-void write_run(void *, const char *bytes, size_t count)
+void start_output()
 {
-	if (run_count == max_runs)
-		flush_runs();
-	runs[run_count].iov_base = const_cast<char *>(bytes);
-	runs[run_count].iov_len = count;
-	run_count++;
 }
 
 void finish_output()
@@ -127,10 +132,6 @@ void close_input()
 {
 	close(STDIN_FILENO);
 }
-
-void start_output()
-{
-}
 #endif
 
 } // namespace
@@ -138,7 +139,7 @@ void start_output()
 int main()
 {
 	start_output();
-	const kept_sink sink = {write_run, nullptr};
+	sink.flush = write_runs;
 	line_filter filter;
 	filter_init(&filter, fastest_scan_path());
 
@@ -151,10 +152,8 @@ int main()
 			break;
 		}
 		filter_block(&filter, block, size_t(got), &sink);
-		flush_runs();
 	}
 	filter_finish(&filter, &sink);
-	flush_runs();
 	close_input();
 	finish_output();
 	if (read_failure)

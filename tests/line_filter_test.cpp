@@ -30,14 +30,21 @@ std::string model(const std::string &input)
 
 struct collected {
 	std::string bytes;
-	size_t writes = 0;
+	size_t spans = 0;
 };
 
-void collect(void *context, const char *bytes, size_t count)
+void collect(kept_sink *sink)
 {
-	auto *c = static_cast<collected *>(context);
-	c->bytes.append(bytes, count);
-	c->writes++;
+	auto *c = static_cast<collected *>(sink->context);
+	for (size_t i = 0; i < sink->count; i++)
+		c->bytes.append(sink->spans[i].bytes, sink->spans[i].count);
+	c->spans += sink->count;
+	size_t bytes = 0;
+	for (size_t i = 0; i < sink->count; i++)
+		bytes += sink->spans[i].count;
+	EXPECT_EQ(sink->bytes, bytes);
+	sink->count = 0;
+	sink->bytes = 0;
 }
 
 // Feeds the input in blocks whose sizes come from next_size, each block in a
@@ -46,7 +53,11 @@ template <class NextSize>
 collected filter(const std::string &input, scan_path path, NextSize next_size)
 {
 	collected out;
-	const kept_sink sink = {collect, &out};
+	static kept_sink sink;
+	sink.count = 0;
+	sink.bytes = 0;
+	sink.flush = collect;
+	sink.context = &out;
 	line_filter f;
 	filter_init(&f, path);
 	for (size_t at = 0; at < input.size();) {
@@ -121,7 +132,7 @@ TEST(LineFilter, KeptLinesLeaveAsOneRun)
 	for (scan_path path : paths()) {
 		collected out = filter(input, path, [&] { return input.size(); });
 		EXPECT_EQ(out.bytes, lines + lines) << scan_path_name(path);
-		EXPECT_EQ(out.writes, 2u) << scan_path_name(path);
+		EXPECT_EQ(out.spans, 2u) << scan_path_name(path);
 	}
 }
 

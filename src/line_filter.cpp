@@ -22,7 +22,8 @@ bool scan_path_available(scan_path path)
 		return __builtin_cpu_supports("sse2");
 	case scan_avx2:
 		__builtin_cpu_init();
-		return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+		return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+		       __builtin_cpu_supports("lzcnt");
 #endif
 	default:
 		return false;

@@ -1,5 +1,5 @@
 // The AVX2 scan path: two 32-byte compares a word.  Built with -mavx2 -mbmi
-// and chosen only where the processor has both.
+// -mlzcnt and chosen only where the processor has all three.
 #include "scan_block.h"
 
 #include <immintrin.h>

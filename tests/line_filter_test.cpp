@@ -1,84 +1,12 @@
 // The line logic against a plain model of the rule, on every scan path the
 // machine has, with blocks of every size down to one byte.
-#include "line_filter.h"
+#include "model.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-#include <string>
-#include <vector>
 
 namespace {
-
-// The rule, written as plainly as it can be.
-std::string model(const std::string &input)
-{
-	std::string out;
-	size_t start = 0;
-	while (start < input.size()) {
-		size_t end = input.find('\n', start);
-		if (end == std::string::npos)
-			end = input.size();
-		size_t window = std::min<size_t>(end - start, blank_window);
-		bool blank = input.find_first_not_of(' ', start) >= start + window;
-		if (!blank)
-			out.append(input, start, end - start).push_back('\n');
-		start = end + 1;
-	}
-	return out;
-}
-
-struct collected {
-	std::string bytes;
-	size_t spans = 0;
-};
-
-void collect(kept_sink *sink)
-{
-	auto *c = static_cast<collected *>(sink->context);
-	for (size_t i = 0; i < sink->count; i++)
-		c->bytes.append(sink->spans[i].bytes, sink->spans[i].count);
-	c->spans += sink->count;
-	size_t bytes = 0;
-	for (size_t i = 0; i < sink->count; i++)
-		bytes += sink->spans[i].count;
-	EXPECT_EQ(sink->bytes, bytes);
-	sink->count = 0;
-	sink->bytes = 0;
-}
-
-// Feeds the input in blocks whose sizes come from next_size, each block in a
-// buffer of its own so that no span may outlive its block unnoticed.
-template <class NextSize>
-collected filter(const std::string &input, scan_path path, NextSize next_size)
-{
-	collected out;
-	static kept_sink sink;
-	sink.count = 0;
-	sink.bytes = 0;
-	sink.flush = collect;
-	sink.context = &out;
-	line_filter f;
-	filter_init(&f, path);
-	for (size_t at = 0; at < input.size();) {
-		size_t size = std::min(next_size(), input.size() - at);
-		std::vector<char> block(input.begin() + at, input.begin() + at + size);
-		filter_block(&f, block.data(), size, &sink);
-		std::fill(block.begin(), block.end(), '#');
-		at += size;
-	}
-	filter_finish(&f, &sink);
-	return out;
-}
-
-std::vector<scan_path> paths()
-{
-	std::vector<scan_path> found;
-	for (int p = 0; p < scan_path_count; p++)
-		if (scan_path_available(scan_path(p)))
-			found.push_back(scan_path(p));
-	return found;
-}
 
 std::string spaces(size_t n) { return std::string(n, ' '); }
 
@@ -116,7 +44,7 @@ const std::vector<behaviour> behaviours = {
 TEST(LineFilter, Behaviours)
 {
 	const size_t sizes[] = {1, 2, 3, 7, 63, 64, 65, 200, 1 << 20};
-	for (scan_path path : paths())
+	for (scan_path path : available_paths())
 		for (size_t size : sizes)
 			for (const behaviour &b : behaviours)
 				EXPECT_EQ(filter(b.input, path, [&] { return size; }).bytes, b.output)
@@ -129,8 +57,8 @@ TEST(LineFilter, KeptLinesLeaveAsOneRun)
 	for (int i = 0; i < 1000; i++)
 		lines += "  line " + std::to_string(i) + "\n";
 	const std::string input = lines + "\n   \n" + lines;
-	for (scan_path path : paths()) {
-		collected out = filter(input, path, [&] { return input.size(); });
+	for (scan_path path : available_paths()) {
+		filtered out = filter(input, path, [&] { return input.size(); });
 		EXPECT_EQ(out.bytes, lines + lines) << scan_path_name(path);
 		EXPECT_EQ(out.spans, 2u) << scan_path_name(path);
 	}
@@ -179,11 +107,12 @@ TEST(LineFilter, MatchesModelOnRandomInputAndBlocks)
 	for (int round = 0; round < 3000; round++) {
 		const std::string input = random_input(rng);
 		const std::string expected = model(input);
-		for (scan_path path : paths()) {
+		for (scan_path path : available_paths()) {
 			const size_t largest = 1 + rng() % (rng() % 4 == 0 ? 4 : 300);
 			std::mt19937 sizes(rng());
-			std::string got = filter(input, path, [&] { return 1 + sizes() % largest; }).bytes;
-			ASSERT_EQ(got, expected)
+			filtered got = filter(input, path, [&] { return 1 + sizes() % largest; });
+			ASSERT_TRUE(got.bytes_counted_right) << scan_path_name(path);
+			ASSERT_EQ(got.bytes, expected)
 				<< scan_path_name(path) << " path, round " << round << ", blocks up to "
 				<< largest << ", input of " << input.size() << " bytes";
 		}

@@ -2,11 +2,22 @@
 # The built program as a user runs it: bytes in, bytes out, exit status and
 # standard error.
 #
-# usage: program_test.sh PROGRAM [PEAK_RSS]
+# usage: program_test.sh [--windows] PROGRAM [PEAK_RSS]
+#   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
+#   in text mode, so CR LF reads as a line end and each line feed it writes
+#   comes out as CR LF.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
+windows=false
+if [ "${1-}" = --windows ]; then
+	windows=true
+	shift
+	export WINEDEBUG=-all
+fi
 program=$1
 peak_rss=${2-}
+launch=("$program")
+$windows && launch=(wine "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
@@ -19,7 +30,7 @@ expect() {
 	local name=$1 want_status=$2 want_err=$3
 	if [ "$status" != "$want_status" ]; then
 		fail "$name: exit status $status, not $want_status"
-	elif [ "$(cat "$work/err")" != "$want_err" ]; then
+	elif [ "$(tr -d '\r' < "$work/err")" != "$want_err" ]; then
 		fail "$name: standard error was '$(cat "$work/err")'"
 	elif ! cmp -s "$work/out" "$work/want"; then
 		fail "$name: output differs"
@@ -29,33 +40,49 @@ expect() {
 	fi
 }
 
-run() { "$program" "$@" > "$work/out" 2> "$work/err"; status=$?; }
+run() { "${launch[@]}" "$@" > "$work/out" 2> "$work/err"; status=$?; }
+
+# The output the program gives for the lines in $work/want, which are ended
+# by line feeds: on Windows each line feed is written as CR LF.
+as_written() {
+	if $windows; then
+		LC_ALL=C sed 's/$/\r/' "$work/want" > "$work/want.crlf"
+		mv "$work/want.crlf" "$work/want"
+	fi
+}
+
+# check NAME INPUT OUTPUT, as printf formats.
+check() {
+	printf -- "$2" > "$work/in"
+	printf -- "$3" > "$work/want"
+	as_written
+	run < "$work/in"
+	expect "$1" 0 ""
+}
 
 s69=$(printf '%69s' '')
 s70=$(printf '%70s' '')
 s60=$(printf '%60s' '')
 
-# NAME, input and expected output as printf formats.
-cases=(
-	"empty input"           ''                         ''
-	"blank lines dropped"   'a\n\nb\n'                 'a\nb\n'
-	"spaces only"           '   \n \n'"$s70$s70"'\nz\n' 'z\n'
-	"last line gets a line feed" 'a\nb'                'a\nb\n'
-	"window full of spaces" "${s70}x\n"'y\n'           'y\n'
-	"window one short"      "${s69}x\n"                "${s69}x\n"
-	"tab and carriage return are data" '\t\n \r\n'     '\t\n \r\n'
-	"zero byte and 255 are data" 'ab\0cd\n\377\n\n'    'ab\0cd\n\377\n'
-	"crlf blank line kept"  'a\r\n  \r\n\r\n'          'a\r\n  \r\n\r\n'
-)
-for ((i = 0; i < ${#cases[@]}; i += 3)); do
-	printf -- "${cases[i + 1]}" > "$work/in"
-	printf -- "${cases[i + 2]}" > "$work/want"
-	run < "$work/in"
-	expect "${cases[i]}" 0 ""
-done
+check "empty input"           ''                          ''
+check "blank lines dropped"   'a\n\nb\n'                  'a\nb\n'
+check "spaces only"           '   \n \n'"$s70$s70"'\nz\n'  'z\n'
+check "last line gets a line feed" 'a\nb'                 'a\nb\n'
+check "window full of spaces" "${s70}x\n"'y\n'            'y\n'
+check "window one short"      "${s69}x\n"                 "${s69}x\n"
+check "tab is data"           '\t\n \t\n'                 '\t\n \t\n'
+check "zero byte and 255 are data" 'ab\0cd\n\377\n\n'     'ab\0cd\n\377\n'
+if $windows; then
+	check "crlf blank lines dropped" 'a\r\n\r\n  \r\nb\r\n' 'a\nb\n'
+	check "lone carriage return is data" 'a\rb\n\r \n'  'a\rb\n\r \n'
+	check "ctrl-z ends the input" 'a\n\032b\n'             'a\n'
+else
+	check "carriage return is data" 'a\r\n  \r\n\r\n'     'a\r\n  \r\n\r\n'
+fi
 
 printf 'x\n\n' > "$work/in"
 printf 'x\n' > "$work/want"
+as_written
 run --help -n /etc/passwd < "$work/in"
 expect "arguments are ignored" 0 ""
 
@@ -64,9 +91,16 @@ expect "arguments are ignored" 0 ""
 # 70 bytes are.
 find /usr/include -name '*.h' | sort | head -400 | xargs cat > "$work/real"
 cat /usr/share/common-licenses/* >> "$work/real" 2> /dev/null
-head -c 3000000 /dev/urandom |
-	tr '\000-\377' '[ *110][\n*60][x*40][\r*16][\000*16][\t*14]' >> "$work/real"
+if $windows; then
+	# Text mode turns CR LF and Ctrl-Z into something else: leave them out.
+	tr -d '\r\032' < "$work/real" > "$work/real.txt"
+	mv "$work/real.txt" "$work/real"
+else
+	head -c 3000000 /dev/urandom |
+		tr '\000-\377' '[ *110][\n*60][x*40][\r*16][\000*16][\t*14]' >> "$work/real"
+fi
 LC_ALL=C grep -av -E "^ *\$|^$s70" "$work/real" > "$work/want"
+as_written
 run < "$work/real"
 expect "real and random text from a file" 0 ""
 cat "$work/real" | run
@@ -80,16 +114,17 @@ expect "real and random text from a pipe" 0 ""
 	done
 } | run
 printf -- "   ${s60}x\nab\n" > "$work/want"
+as_written
 expect "input in small pieces" 0 ""
 
 # Failures are reported, never passed off as success.
 : > "$work/want"
 : > "$work/out"
-printf 'a\n' | "$program" > /dev/full 2> "$work/err"
+printf 'a\n' | "${launch[@]}" > /dev/full 2> "$work/err"
 status=$?
 expect "disk full" 1 "dropblank: write error: No space left on device"
 
-printf 'a\n' | "$program" >&- 2> "$work/err"
+printf 'a\n' | "${launch[@]}" >&- 2> "$work/err"
 status=$?
 expect "standard output closed" 1 "dropblank: write error: Bad file descriptor"
 
@@ -102,7 +137,7 @@ expect "standard input a directory" 1 "dropblank: read error: Is a directory"
 head -c 8000000 "$work/real" > "$work/big"
 (
 	trap '' PIPE
-	"$program" < "$work/big" 2> "$work/err" | head -c 1 > /dev/null
+	"${launch[@]}" < "$work/big" 2> "$work/err" | head -c 1 > /dev/null
 	echo "${PIPESTATUS[0]}" > "$work/status"
 )
 status=$(cat "$work/status")

@@ -1,0 +1,29 @@
+// libFuzzer target: arbitrary bytes through the line logic, in blocks of
+// varying size, on every scan path, against the plain model.  The first
+// byte of an input chooses the block sizes; the rest is the text.
+#include "model.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	if (size == 0)
+		return 0;
+	const unsigned choice = data[0];
+	const std::string input(reinterpret_cast<const char *>(data + 1), size - 1);
+	const std::string expected = model(input);
+	// Blocks of one to three bytes, or of up to a few hundred.
+	const size_t largest = choice % 4 == 0 ? 3 : 1 + choice * 3;
+	for (scan_path path : available_paths()) {
+		uint32_t state = choice + 1;
+		auto next_size = [&] {
+			state = state * 1103515245u + 12345u;
+			return 1 + (state >> 16) % largest;
+		};
+		filtered got = filter(input, path, next_size);
+		if (got.bytes != expected || !got.bytes_counted_right)
+			abort();
+	}
+	return 0;
+}

@@ -5,11 +5,20 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #define DROPBLANK_X86 1
+#include <cpuid.h>
 #endif
 
 const char blank_window_of_spaces[blank_window + 1] =
 	"                                                                      ";
 static_assert(sizeof blank_window_of_spaces == blank_window + 1, "a space for each byte");
+
+#ifdef DROPBLANK_X86
+static bool has_lzcnt()
+{
+	unsigned eax, ebx, ecx, edx;
+	return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) && (ecx & bit_LZCNT);
+}
+#endif
 
 bool scan_path_available(scan_path path)
 {
@@ -23,7 +32,7 @@ bool scan_path_available(scan_path path)
 	case scan_avx2:
 		__builtin_cpu_init();
 		return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-		       __builtin_cpu_supports("lzcnt");
+		       has_lzcnt();
 #endif
 	default:
 		return false;

@@ -25,12 +25,12 @@ passed=0 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 
 # expect NAME STATUS STDERR: judge the last run, whose output is in $work/out
-# and is compared with $work/want.
+# and is compared with $work/want.  STDERR is a shell pattern.
 expect() {
 	local name=$1 want_status=$2 want_err=$3
 	if [ "$status" != "$want_status" ]; then
 		fail "$name: exit status $status, not $want_status"
-	elif [ "$(tr -d '\r' < "$work/err")" != "$want_err" ]; then
+	elif [[ "$(tr -d '\r' < "$work/err")" != $want_err ]]; then
 		fail "$name: standard error was '$(cat "$work/err")'"
 	elif ! cmp -s "$work/out" "$work/want"; then
 		fail "$name: output differs"
@@ -117,7 +117,9 @@ printf -- "   ${s60}x\nab\n" > "$work/want"
 as_written
 expect "input in small pieces" 0 ""
 
-# Failures are reported, never passed off as success.
+# Failures are reported, never passed off as success.  The reasons are the
+# C runtime's own; Windows' runtime words some of them otherwise.
+reason() { if $windows; then echo '*'; else echo "$1"; fi; }
 : > "$work/want"
 : > "$work/out"
 printf 'a\n' | "${launch[@]}" > /dev/full 2> "$work/err"
@@ -129,10 +131,10 @@ status=$?
 expect "standard output closed" 1 "dropblank: write error: Bad file descriptor"
 
 run <&-
-expect "standard input closed" 1 "dropblank: read error: Bad file descriptor"
+expect "standard input closed" 1 "dropblank: read error: $(reason 'Bad file descriptor')"
 
 run < /
-expect "standard input a directory" 1 "dropblank: read error: Is a directory"
+expect "standard input a directory" 1 "dropblank: read error: $(reason 'Is a directory')"
 
 head -c 8000000 "$work/real" > "$work/big"
 (
@@ -141,8 +143,15 @@ head -c 8000000 "$work/real" > "$work/big"
 	echo "${PIPESTATUS[0]}" > "$work/status"
 )
 status=$(cat "$work/status")
-: > "$work/out"
-expect "reader gone with SIGPIPE ignored" 1 "dropblank: write error: Broken pipe"
+expect "reader gone with SIGPIPE ignored" 1 "dropblank: write error: $(reason 'Broken pipe')"
+
+# A file cut short while it is read (a log rotated away) just ends sooner.
+yes 'a kept line' | head -c 64000000 > "$work/shrinking"
+{ sleep 0.2; : > "$work/shrinking"; } &
+"${launch[@]}" < "$work/shrinking" 2> "$work/err" | { sleep 0.4; cat > /dev/null; }
+status=${PIPESTATUS[0]}
+wait
+expect "input file truncated while read" 0 ""
 
 # Memory stays flat however long a line is.
 if [ -n "$peak_rss" ]; then

@@ -83,10 +83,7 @@ void filter_finish(line_filter *filter, kept_sink *sink)
 	// that was kept has been written up to its final byte and lacks only
 	// the line feed.
 	if (!filter->after_line_feed && !filter->in_leading_spaces && !filter->dropping)
-	{
 		sink->spans[sink->count++] = {"\n", 1};
-		sink->bytes++;
-	}
 	filter->after_line_feed = true;
 	if (sink->count)
 		sink->flush(sink);

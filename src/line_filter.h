@@ -23,13 +23,12 @@ struct kept_span {
 const size_t kept_span_capacity = 1024;
 
 // Collects the kept runs of a block and hands them on through flush, which
-// must write them out and set count and bytes to 0.  flush is called whenever the
+// must write them out and set count to 0.  flush is called whenever the
 // spans are full and before filter_block or filter_finish returns, so no
 // span outlives the block it points into.
 struct kept_sink {
 	kept_span spans[kept_span_capacity];
 	size_t count;
-	size_t bytes; // the sum of the spans' counts
 	void (*flush)(kept_sink *);
 	void *context;
 };

@@ -44,7 +44,6 @@ void write_runs(kept_sink *runs)
 		if (fwrite(runs->spans[i].bytes, 1, runs->spans[i].count, stdout) != runs->spans[i].count)
 			fail("write error", errno);
 	runs->count = 0;
-	runs->bytes = 0;
 }
 
 void start_output()
@@ -80,7 +79,9 @@ void write_runs(kept_sink *runs)
 {
 	const iovec *next = reinterpret_cast<const iovec *>(runs->spans);
 	int left = int(runs->count);
-	size_t unwritten = runs->bytes;
+	size_t unwritten = 0;
+	for (size_t i = 0; i < runs->count; i++)
+		unwritten += runs->spans[i].count;
 	while (unwritten > 0) {
 		ssize_t written = writev(STDOUT_FILENO, next, left);
 		if (written < 0) {
@@ -104,7 +105,6 @@ void write_runs(kept_sink *runs)
 		next = rest;
 	}
 	runs->count = 0;
-	runs->bytes = 0;
 }
 
 void start_output()

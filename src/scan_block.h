@@ -46,17 +46,13 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 	bool dropping = f->dropping;
 	kept_span *span = sink->spans + sink->count;
 	kept_span *const spans_end = sink->spans + kept_span_capacity;
-	size_t kept_bytes = sink->bytes;
 
 	auto keep = [&](const char *from, size_t count) __attribute__((always_inline)) {
 		*span++ = {from, count};
-		kept_bytes += count;
 		if (__builtin_expect(span == spans_end, 0)) {
 			sink->count = kept_span_capacity;
-			sink->bytes = kept_bytes;
 			sink->flush(sink);
 			span = sink->spans + sink->count;
-			kept_bytes = sink->bytes;
 		}
 	};
 	// Passes on the input from offset `from` up to `to`.
@@ -82,6 +78,15 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 			uint64_t from = before ? word_at + 64 - bits_above_highest(before) : otherwise;
 			keep_range(emit_from, from);
 			emit_from = word_at + lowest_bit(blank_ends) + 1;
+		}
+	};
+	// The same when every blank line is empty, as most are: each is its
+	// line feed alone.
+	auto drop_empty_lines = [&](uint64_t blank_ends, uint64_t word_at) __attribute__((always_inline)) {
+		for (; blank_ends; blank_ends &= blank_ends - 1) {
+			uint64_t at = word_at + lowest_bit(blank_ends);
+			keep_range(emit_from, at);
+			emit_from = at + 1;
 		}
 	};
 
@@ -160,9 +165,13 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 		if (carry_out) {
 			careful_step(lf, sp, 64, block_at + uint64_t(word - bytes));
 		} else {
-			after_lf = lf >> 63;
 			const uint64_t word_at = block_at + uint64_t(word - bytes);
-			drop_blank_lines(sum & lf, sp, word_at, word_at);
+			const uint64_t blank_ends = sum & lf;
+			if (blank_ends & ~((lf << 1) | after_lf))
+				drop_blank_lines(blank_ends, sp, word_at, word_at);
+			else
+				drop_empty_lines(blank_ends, word_at);
+			after_lf = lf >> 63;
 		}
 		word += 64;
 	}
@@ -189,7 +198,6 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 	f->in_leading_spaces = carry;
 	f->dropping = dropping;
 	sink->count = size_t(span - sink->spans);
-	sink->bytes = kept_bytes;
 	if (sink->count)
 		sink->flush(sink);
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			return 1 + (state >> 16) % largest;
 		};
 		filtered got = filter(input, path, next_size);
-		if (got.bytes != expected || !got.bytes_counted_right)
+		if (got.bytes != expected)
 			abort();
 	}
 	return 0;

@@ -111,7 +111,6 @@ TEST(LineFilter, MatchesModelOnRandomInputAndBlocks)
 			const size_t largest = 1 + rng() % (rng() % 4 == 0 ? 4 : 300);
 			std::mt19937 sizes(rng());
 			filtered got = filter(input, path, [&] { return 1 + sizes() % largest; });
-			ASSERT_TRUE(got.bytes_counted_right) << scan_path_name(path);
 			ASSERT_EQ(got.bytes, expected)
 				<< scan_path_name(path) << " path, round " << round << ", blocks up to "
 				<< largest << ", input of " << input.size() << " bytes";

@@ -29,21 +29,15 @@ inline std::string model(const std::string &input)
 struct filtered {
 	std::string bytes;
 	size_t spans = 0;
-	bool bytes_counted_right = true;
 };
 
 inline void collect(kept_sink *sink)
 {
 	auto *out = static_cast<filtered *>(sink->context);
-	size_t bytes = 0;
-	for (size_t i = 0; i < sink->count; i++) {
+	for (size_t i = 0; i < sink->count; i++)
 		out->bytes.append(sink->spans[i].bytes, sink->spans[i].count);
-		bytes += sink->spans[i].count;
-	}
-	out->bytes_counted_right &= bytes == sink->bytes;
 	out->spans += sink->count;
 	sink->count = 0;
-	sink->bytes = 0;
 }
 
 // Feeds the input in blocks whose sizes come from next_size, each block in a
@@ -55,7 +49,6 @@ filtered filter(const std::string &input, scan_path path, NextSize next_size)
 	filtered out;
 	static kept_sink sink;
 	sink.count = 0;
-	sink.bytes = 0;
 	sink.flush = collect;
 	sink.context = &out;
 	line_filter f;

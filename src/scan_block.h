@@ -37,7 +37,8 @@ inline unsigned bits_above_highest(uint64_t bits) { return __builtin_clzll(bits)
 // classify sets one bit for each of 64 bytes: in line_feeds where the byte
 // is a line feed, in spaces where it is a space.
 template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces)>
-__attribute__((always_inline)) inline void scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
+__attribute__((always_inline)) inline void
+scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
 	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
 	const uint64_t block_at = f->offset;
@@ -92,7 +93,8 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 
 	// A word that begins or ends inside a line's leading spaces, or inside
 	// a line being dropped, or that is short: `count` bytes.
-	auto careful_step = [&](uint64_t lf, uint64_t sp, unsigned count, uint64_t word_at) __attribute__((always_inline)) {
+	auto careful_step = [&](uint64_t lf, uint64_t sp, unsigned count,
+				uint64_t word_at) __attribute__((always_inline)) {
 		const uint64_t valid = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
 		const uint64_t starts = ((lf << 1) | after_lf) & valid;
 

@@ -56,17 +56,10 @@ scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 			span = sink->spans + sink->count;
 		}
 	};
-	// Passes on the input from offset `from` up to `to`.
+	// Passes on the input from offset `from` up to `to`, both in this block.
 	auto keep_range = [&](uint64_t from, uint64_t to) __attribute__((always_inline)) {
-		if (to <= from)
-			return;
-		if (__builtin_expect(from < block_at, 0)) {
-			// Held-back leading spaces of a line begun in an earlier
-			// block: fewer than blank_window, or the line would be blank.
-			keep(blank_window_of_spaces, block_at - from);
-			from = block_at;
-		}
-		keep(block + (from - block_at), to - from);
+		if (to > from)
+			keep(block + (from - block_at), to - from);
 	};
 
 	// Drops the blank lines that end at the line feeds in blank_ends.  A
@@ -117,14 +110,21 @@ scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 			// ended by anything else, it is blank only if the spaces
 			// fill the window.
 			unsigned end = lowest_bit(landed);
-			if (!((lf >> end) & 1) && word_at + end - line_start >= blank_window) {
+			if ((lf >> end) & 1) {
+				// Blank: dropped below.
+			} else if (word_at + end - line_start >= blank_window) {
 				keep_range(emit_from, line_start);
-				emit_from = line_start;
 				uint64_t later_lf = lf & ~((uint64_t(2) << end) - 1);
 				if (later_lf)
 					emit_from = word_at + lowest_bit(later_lf) + 1;
 				else
 					dropping = true;
+			} else if (emit_from < block_at) {
+				// The line is kept, and began in an earlier block: its
+				// leading spaces there were held back, and are fewer
+				// than blank_window.
+				keep(blank_window_of_spaces, block_at - emit_from);
+				emit_from = block_at;
 			}
 		}
 

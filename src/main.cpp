@@ -35,7 +35,8 @@ kept_sink sink;
 
 #ifdef _WIN32
 // The C runtime's own stream buffer collects the runs and translates line
-// feeds as it writes.
+// feeds as it writes; it is flushed for each block, so that what was read is
+// out before the next read waits, as on a console.
 char output_buffer[block_size];
 
 void write_runs(kept_sink *runs)
@@ -43,6 +44,8 @@ void write_runs(kept_sink *runs)
 	for (size_t i = 0; i < runs->count; i++)
 		if (fwrite(runs->spans[i].bytes, 1, runs->spans[i].count, stdout) != runs->spans[i].count)
 			fail("write error", errno);
+	if (fflush(stdout) != 0)
+		fail("write error", errno);
 	runs->count = 0;
 }
 

@@ -82,14 +82,9 @@ void write_runs(kept_sink *runs)
 {
 	const iovec *next = reinterpret_cast<const iovec *>(runs->spans);
 	int left = int(runs->count);
-	size_t unwritten = 0, odd = 0;
-	for (size_t i = 0; i + 1 < runs->count; i += 2) {
+	size_t unwritten = 0;
+	for (size_t i = 0; i < runs->count; i++)
 		unwritten += runs->spans[i].count;
-		odd += runs->spans[i + 1].count;
-	}
-	if (runs->count % 2)
-		unwritten += runs->spans[runs->count - 1].count;
-	unwritten += odd;
 	while (unwritten > 0) {
 		ssize_t written = writev(STDOUT_FILENO, next, left);
 		if (written < 0) {

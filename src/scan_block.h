@@ -74,16 +74,6 @@ scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 			emit_from = word_at + lowest_bit(blank_ends) + 1;
 		}
 	};
-	// The same when every blank line is empty, as most are: each is its
-	// line feed alone.
-	auto drop_empty_lines = [&](uint64_t blank_ends, uint64_t word_at) __attribute__((always_inline)) {
-		for (; blank_ends; blank_ends &= blank_ends - 1) {
-			uint64_t at = word_at + lowest_bit(blank_ends);
-			keep_range(emit_from, at);
-			emit_from = at + 1;
-		}
-	};
-
 	// A word that begins or ends inside a line's leading spaces, or inside
 	// a line being dropped, or that is short: `count` bytes.
 	auto careful_step = [&](uint64_t lf, uint64_t sp, unsigned count,
@@ -168,11 +158,7 @@ scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 			careful_step(lf, sp, 64, block_at + uint64_t(word - bytes));
 		} else {
 			const uint64_t word_at = block_at + uint64_t(word - bytes);
-			const uint64_t blank_ends = sum & lf;
-			if (blank_ends & ~((lf << 1) | after_lf))
-				drop_blank_lines(blank_ends, sp, word_at, word_at);
-			else
-				drop_empty_lines(blank_ends, word_at);
+			drop_blank_lines(sum & lf, sp, word_at, word_at);
 			after_lf = lf >> 63;
 		}
 		word += 64;

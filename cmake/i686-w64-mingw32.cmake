@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for the 32-bit Windows console with MinGW-w64.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing a scan path, and the start and end of the input.  The scan of a
 // block is in scan_block.h.
 #include "line_filter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line logic of dropblank, apart from any I/O: blocks of input go in,
 // the kept bytes come out through a sink, in order.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dropblank: copy standard input to standard output without its blank lines.
 //
 // This file is the I/O: standard input is read in large blocks, each block

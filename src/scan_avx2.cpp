@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The AVX2 scan path: two 32-byte compares a word.  Built with -mavx2 -mbmi
 // -mlzcnt and chosen only where the processor has all three.
 #include "scan_block.h"

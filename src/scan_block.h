@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan of one block, shared by the scan paths.  Each path's file
 // compiles it with its own classifier and its own instruction set, so the
 // word loop inlines whole.  Everything here has internal linkage: a copy

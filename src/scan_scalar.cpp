@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The portable scan path: plain byte compares, for any processor.
 #include "scan_block.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SSE2 scan path: four 16-byte compares a word.  Built with -msse2.
 #include "scan_block.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary bytes through the line logic, in blocks of
 // varying size, on every scan path, against the plain model.  The first
 // byte of an input chooses the block sizes; the rest is the text.

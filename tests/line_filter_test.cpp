@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line logic against a plain model of the rule, on every scan path the
 // machine has, with blocks of every size down to one byte.
 #include "model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule, written as plainly as it can be, and a driver that feeds the
 // line logic in blocks: what the tests and the fuzzer compare.
 #ifndef DROPBLANK_TESTS_MODEL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a command with this process's standard streams and writes the peak
 // resident memory of that command, in KiB, to the file named first.
 // Exits with the command's status.

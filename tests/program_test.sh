@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The built program as a user runs it: bytes in, bytes out, exit status and
 # standard error.
 #

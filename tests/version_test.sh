@@ -3,19 +3,16 @@
 # The version that dropblank --version prints and the one on its manual
 # page's title line are both VERSION, the project's.
 #
-# usage: version_test.sh [--windows] VERSION PAGE PROGRAM
-#   --windows: PROGRAM is the Windows build, run under Wine.
+# usage: version_test.sh VERSION PAGE [EMULATOR...] PROGRAM
+#   A cross build's PROGRAM runs under EMULATOR, such as Wine.
 set -u
-launch=()
-if [ "$1" = --windows ]; then
-	launch=(wine)
-	shift
-	export WINEDEBUG=-all
-fi
-version=$1 page=$2 program=$3
+version=$1 page=$2
+shift 2
+launch=("$@")
+export WINEDEBUG=-all
 failed=0
 
-shown=$("${launch[@]}" "$program" --version | tr -d '\r')
+shown=$("${launch[@]}" --version | tr -d '\r')
 if [ "$shown" != "dropblank $version" ]; then
 	echo "FAIL: dropblank --version printed '$shown', not 'dropblank $version'"
 	failed=1

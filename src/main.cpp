@@ -32,6 +32,45 @@ char block[block_size];
 	exit(1);
 }
 
+#ifdef _WIN32
+#define MANUAL_WHERE "dropblank.txt, next to dropblank.exe"
+#else
+#define MANUAL_WHERE "man dropblank"
+#endif
+
+const char usage[] =
+	"usage: dropblank < in > out\n"
+	"       dropblank --help | --version\n"
+	"Copy standard input to standard output without its blank lines.\n"
+	"A line is blank when it is empty or when its first n bytes are all spaces,\n"
+	"n being the smaller of its length and 70.\n"
+	"Any other command line is ignored.\n"
+	"Exit status: 0 on success, 1 when standard input cannot be read or standard\n"
+	"output cannot be written.\n"
+	"Manual: " MANUAL_WHERE "\n";
+
+// A sole --help or --version answers and exits; any other command line is
+// ignored, so that callers passing arguments get the filter as before.
+void answer_options(int argc, char **argv)
+{
+	if (argc != 2)
+		return;
+	const char *text;
+	if (strcmp(argv[1], "--help") == 0)
+		text = usage;
+#ifdef _WIN32
+	else if (strcmp(argv[1], "/?") == 0)
+		text = usage;
+#endif
+	else if (strcmp(argv[1], "--version") == 0)
+		text = "dropblank " DROPBLANK_VERSION "\n";
+	else
+		return;
+	if (fputs(text, stdout) == EOF || fflush(stdout) != 0 || ferror(stdout))
+		fail("write error", errno);
+	exit(0);
+}
+
 kept_sink sink;
 
 #ifdef _WIN32
@@ -140,8 +179,9 @@ void close_input()
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+	answer_options(argc, argv);
 	start_output();
 	sink.flush = write_runs;
 	line_filter filter;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 
 namespace {
@@ -42,15 +43,35 @@ const std::vector<behaviour> behaviours = {
 	{"utf-16 text", std::string("a\0\n\0\n\0 \0\n\0", 10), std::string("a\0\n\0\n\0 \0\n\0\n", 11)},
 };
 
-TEST(LineFilter, Behaviours)
+// Tests list a behaviour by what it is, not by its bytes.
+void PrintTo(const behaviour &b, std::ostream *out)
 {
+	*out << b.what;
+}
+
+class Behaviour : public testing::TestWithParam<behaviour> {
+};
+
+TEST_P(Behaviour, OnEveryPathAndBlockSize)
+{
+	const behaviour &b = GetParam();
 	const size_t sizes[] = {1, 2, 3, 7, 63, 64, 65, 200, 1 << 20};
 	for (scan_path path : available_paths())
 		for (size_t size : sizes)
-			for (const behaviour &b : behaviours)
-				EXPECT_EQ(filter(b.input, path, [&] { return size; }).bytes, b.output)
-					<< b.what << ", " << scan_path_name(path) << " path, blocks of " << size;
+			EXPECT_EQ(filter(b.input, path, [&] { return size; }).bytes, b.output)
+				<< b.what << ", " << scan_path_name(path) << " path, blocks of " << size;
 }
+
+// Each behaviour is a test named after it, so that ctest says which failed.
+std::string test_name(const testing::TestParamInfo<behaviour> &info)
+{
+	std::string name;
+	for (const char *c = info.param.what; *c; c++)
+		name += isalnum((unsigned char)*c) ? *c : '_';
+	return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFilter, Behaviour, testing::ValuesIn(behaviours), test_name);
 
 TEST(LineFilter, KeptLinesLeaveAsOneRun)
 {

@@ -34,7 +34,10 @@ expect() {
 	elif [[ "$(tr -d '\r' < "$work/err")" != $want_err ]]; then
 		fail "$name: standard error was '$(cat "$work/err")'"
 	elif ! cmp -s "$work/out" "$work/want"; then
-		fail "$name: output differs"
+		fail "$name: output differs: $(cmp "$work/want" "$work/out" 2>&1 | sed 's/^[^:]*: //')"
+		echo "expected:"
+		od -An -c "$work/want" | head -5
+		echo "actual:"
 		od -An -c "$work/out" | head -5
 	else
 		passed=$((passed + 1))
@@ -86,6 +89,63 @@ printf 'x\n' > "$work/want"
 as_written
 run --help -n /etc/passwd < "$work/in"
 expect "arguments are ignored" 0 ""
+
+# A sole --help or --version answers without reading standard input, which
+# is closed here; any other command line is ignored and the input filtered.
+# (/? is --help on Windows only.)
+printf 'x\n\n' > "$work/in"
+usage='usage: dropblank < in > out
+*70*Exit status*Manual: *'
+options=(
+	# name                        arguments       answer
+	"--help"                      "--help"        "$usage"
+	"--version"                   "--version"     'dropblank [0-9]*.[0-9]*.[0-9]*'
+	"/?"                          "'/?'"          "$($windows && echo "$usage")"
+	"--help among other arguments" "--help -x"    ""
+	"--help after an argument"    "- --help"      ""
+	"--version twice"             "--version --version" ""
+	"an empty argument"           "''"            ""
+	"a prefix of --help"          "--hel"         ""
+	"--help with a value"         "--help=x"      ""
+	"-h"                          "-h"            ""
+)
+for ((i = 0; i < ${#options[@]}; i += 3)); do
+	name=${options[i]} answer=${options[i + 2]}
+	eval "arguments=(${options[i + 1]})"
+	if [ -n "$answer" ]; then
+		run "${arguments[@]}" <&-
+		# Only the answer's shape is judged, line ends aside; it ends in one.
+		if [ "$status" != 0 ] || [ -s "$work/err" ] || [ -n "$(tail -c 1 "$work/out")" ] ||
+			[[ $(tr -d '\r' < "$work/out") != $answer ]]; then
+			fail "$name: exit status $status, standard error '$(cat "$work/err")', output:"
+			od -An -c "$work/out" | head -8
+		else
+			passed=$((passed + 1))
+		fi
+	else
+		printf 'x\n' > "$work/want"
+		as_written
+		run "${arguments[@]}" < "$work/in"
+		expect "$name is ignored" 0 ""
+	fi
+done
+if $windows; then
+	run --help <&-
+	cp "$work/out" "$work/help"
+	run '/?' <&-
+	cp "$work/help" "$work/want"
+	expect "/? answers as --help does" 0 ""
+fi
+for option in --help --version; do
+	: > "$work/want"
+	: > "$work/out"
+	"${launch[@]}" $option < /dev/null > /dev/full 2> "$work/err"
+	status=$?
+	expect "$option to a full disk" 1 "dropblank: write error: No space left on device"
+	"${launch[@]}" $option < /dev/null >&- 2> "$work/err"
+	status=$?
+	expect "$option to a closed standard output" 1 "dropblank: write error: Bad file descriptor"
+done
 
 # Real text and random bytes, from a file and from a pipe, against a
 # reference made with grep: a line goes when it is all spaces or its first

@@ -7,6 +7,7 @@
 // default mode, so on Windows the C runtime turns CRLF into LF on the way in
 // and back on the way out.
 #include "line_filter.h"
+#include "same_file.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -142,6 +143,10 @@ void close_input()
 
 int main()
 {
+	if (input_is_output()) {
+		fputs("dropblank: input file is output file\n", stderr);
+		return 1;
+	}
 	start_output();
 	sink.flush = write_runs;
 	line_filter filter;

@@ -154,6 +154,40 @@ status=${PIPESTATUS[0]}
 wait
 expect "input file truncated while read" 0 ""
 
+# Standard input and output the same file.  While some of it is still to be
+# read, the output would land on that input or after it, where the reads
+# reach: the program refuses before it reads, and the file is left as it
+# was.  Each case is shell words for eval; each run of the program is bounded
+# in time and file size should it loop reading its own output.
+same="$work/same"
+printf 'one\n\n  \ntwo\n' > "$work/same.orig"
+bounded() { (ulimit -f 4096; timeout 20 "${launch[@]}"); }
+for case in 'bounded < "$same" >> "$same"' \
+		'bounded < "$same" 1<> "$same"' \
+		'bounded 0<> "$same" 1>&0' \
+		'{ cat "$work/same.orig"; bounded < "$same"; } 1<> "$same"' \
+		': > "$same"; { cat "$work/same.orig"; bounded < "$same"; } >> "$same"'; do
+	cp "$work/same.orig" "$same"
+	eval "$case" 2> "$work/err"
+	status=$?
+	cp "$same" "$work/out"
+	cp "$work/same.orig" "$work/want"
+	expect "input is output: $case" 1 "dropblank: input file is output file"
+done
+
+# CASE WANT: the same file where nothing is left to read, or no file at all.
+same_file_allowed() {
+	cp "$work/same.orig" "$same"
+	eval "$1" 2> "$work/err"
+	status=$?
+	cp "$same" "$work/out"
+	printf -- "$2" > "$work/want"
+	expect "not input as output: $1" 0 ""
+}
+same_file_allowed 'bounded < "$same" > "$same"' ''
+same_file_allowed '{ cat > /dev/null; bounded; } < "$same" >> "$same"' 'one\n\n  \ntwo\n'
+same_file_allowed 'bounded 0<> /dev/null 1>&0' 'one\n\n  \ntwo\n'
+
 # Memory stays flat however long a line is.
 if [ -n "$peak_rss" ]; then
 	size=$((256 * 1024 * 1024))

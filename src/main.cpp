@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #endif
@@ -25,7 +28,13 @@
 namespace {
 
 const size_t block_size = 128 * 1024;
-char block[block_size];
+
+// Direct I/O reads want the buffer aligned to the page, or to more where the
+// file system says so; the storage has room to align it that far.
+const size_t page_size = 4096;
+const size_t most_alignment = 64 * 1024;
+alignas(page_size) char block_storage[block_size + most_alignment - page_size];
+char *block;
 
 [[noreturn]] void fail(const char *what, int error)
 {
@@ -65,6 +74,11 @@ void finish_output()
 long read_block()
 {
 	return _read(0, block, block_size);
+}
+
+size_t input_alignment()
+{
+	return 0;
 }
 
 void close_input()
@@ -133,11 +147,34 @@ long read_block()
 	return long(got);
 }
 
+// The memory alignment that direct I/O on standard input asks for, where the
+// system reports one.
+size_t input_alignment()
+{
+#ifdef STATX_DIOALIGN
+	struct statx about;
+	if (statx(STDIN_FILENO, "", AT_EMPTY_PATH, STATX_DIOALIGN, &about) == 0 &&
+	    (about.stx_mask & STATX_DIOALIGN))
+		return about.stx_dio_mem_align;
+#endif
+	return 0;
+}
+
 void close_input()
 {
 	close(STDIN_FILENO);
 }
 #endif
+
+char *aligned_block()
+{
+	size_t wanted = input_alignment();
+	size_t alignment = page_size;
+	while (alignment < wanted && alignment < most_alignment)
+		alignment *= 2;
+	size_t past = size_t(reinterpret_cast<uintptr_t>(block_storage) % alignment);
+	return block_storage + (past ? alignment - past : 0);
+}
 
 } // namespace
 
@@ -147,6 +184,7 @@ int main()
 		fputs("dropblank: input file is output file\n", stderr);
 		return 1;
 	}
+	block = aligned_block();
 	start_output();
 	sink.flush = write_runs;
 	line_filter filter;

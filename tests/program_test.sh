@@ -3,18 +3,23 @@
 # The built program as a user runs it: bytes in, bytes out, exit status and
 # standard error.
 #
-# usage: program_test.sh [--windows] PROGRAM [PEAK_RSS]
+# usage: program_test.sh [--windows] [--direct-input HELPER] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
 #   comes out as CR LF.
+#   --direct-input: HELPER runs a command with standard input opened for
+#   direct I/O on a file.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 windows=false
-if [ "${1-}" = --windows ]; then
-	windows=true
-	shift
-	export WINEDEBUG=-all
-fi
+direct_input=
+while true; do
+	case "${1-}" in
+	--windows) windows=true; shift; export WINEDEBUG=-all ;;
+	--direct-input) direct_input=$2; shift 2 ;;
+	*) break ;;
+	esac
+done
 program=$1
 peak_rss=${2-}
 launch=("$program")
@@ -187,6 +192,18 @@ same_file_allowed() {
 same_file_allowed 'bounded < "$same" > "$same"' ''
 same_file_allowed '{ cat > /dev/null; bounded; } < "$same" >> "$same"' 'one\n\n  \ntwo\n'
 same_file_allowed 'bounded 0<> /dev/null 1>&0' 'one\n\n  \ntwo\n'
+
+# Input opened for direct I/O, which reads only into an aligned buffer.
+if [ -n "$direct_input" ]; then
+	LC_ALL=C grep -av -E "^ *\$|^$s70" "$work/real" > "$work/want"
+	"$direct_input" "$work/real" "${launch[@]}" > "$work/out" 2> "$work/err"
+	status=$?
+	if [ "$status" = 77 ]; then
+		echo "skipped: direct input ($(cat "$work/err"))"
+	else
+		expect "input opened for direct I/O" 0 ""
+	fi
+fi
 
 # Memory stays flat however long a line is.
 if [ -n "$peak_rss" ]; then

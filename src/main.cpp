@@ -18,6 +18,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,9 +37,9 @@ const size_t most_alignment = 64 * 1024;
 alignas(page_size) char block_storage[block_size + most_alignment - page_size];
 char *block;
 
-[[noreturn]] void fail(const char *what, int error)
+[[noreturn]] void fail(const char *what, const char *reason)
 {
-	fprintf(stderr, "dropblank: %s: %s\n", what, strerror(error));
+	fprintf(stderr, "dropblank: %s: %s\n", what, reason);
 	exit(1);
 }
 
@@ -50,13 +51,60 @@ kept_sink sink;
 // out before the next read waits, as on a console.
 char output_buffer[block_size];
 
+// The C runtime's errno loses the system's reason (a reader gone, a full disk
+// and a closed input all read as EINVAL): the system's own error keeps it.
+void clear_system_error()
+{
+	_doserrno = 0;
+	SetLastError(0);
+}
+
+const char *error_reason(int error)
+{
+	static char text[256];
+	DWORD code = _doserrno ? DWORD(_doserrno) : GetLastError();
+	DWORD length = 0;
+	if (code != 0)
+		length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+					nullptr, code, 0, text, sizeof text, nullptr);
+	while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n'))
+		length--;
+	if (length > 0 && text[length - 1] == '.')
+		length--;
+	if (length == 0)
+		return strerror(error);
+	text[length] = '\0';
+	return text;
+}
+
+// A write that fills the disk can come back short with no reason given (so
+// it does under Wine); the system names it when asked once more to write what
+// is left: the runs from first on, less the skip bytes of the first, which
+// went out already.  The output has failed either way.
+[[noreturn]] void fail_write(const kept_sink *runs, size_t first, size_t skip)
+{
+	int error = errno;
+	if (_doserrno == 0 && GetLastError() == 0 && runs != nullptr) {
+		clearerr(stdout);
+		for (size_t i = first; i < runs->count && !ferror(stdout); i++, skip = 0)
+			fwrite(runs->spans[i].bytes + skip, 1, runs->spans[i].count - skip, stdout);
+		fflush(stdout);
+	}
+	fail("write error", error_reason(error));
+}
+
+// The runtime's buffer is empty on the way in: when the flush fails, any of
+// the block's runs may be what did not go out.
 void write_runs(kept_sink *runs)
 {
-	for (size_t i = 0; i < runs->count; i++)
-		if (fwrite(runs->spans[i].bytes, 1, runs->spans[i].count, stdout) != runs->spans[i].count)
-			fail("write error", errno);
+	clear_system_error();
+	for (size_t i = 0; i < runs->count; i++) {
+		size_t written = fwrite(runs->spans[i].bytes, 1, runs->spans[i].count, stdout);
+		if (written != runs->spans[i].count)
+			fail_write(runs, i, written);
+	}
 	if (fflush(stdout) != 0)
-		fail("write error", errno);
+		fail_write(runs, 0, 0);
 	runs->count = 0;
 }
 
@@ -67,12 +115,14 @@ void start_output()
 
 void finish_output()
 {
+	clear_system_error();
 	if (fflush(stdout) != 0 || ferror(stdout))
-		fail("write error", errno);
+		fail_write(nullptr, 0, 0);
 }
 
 long read_block()
 {
+	clear_system_error();
 	return _read(0, block, block_size);
 }
 
@@ -94,6 +144,11 @@ static_assert(sizeof(kept_span) == sizeof(iovec) &&
 	      "a span is laid out as an iovec");
 iovec rest[kept_span_capacity];
 
+const char *error_reason(int error)
+{
+	return strerror(error);
+}
+
 void write_runs(kept_sink *runs)
 {
 	const iovec *next = reinterpret_cast<const iovec *>(runs->spans);
@@ -106,7 +161,7 @@ void write_runs(kept_sink *runs)
 		if (written < 0) {
 			if (errno == EINTR)
 				continue;
-			fail("write error", errno);
+			fail("write error", error_reason(errno));
 		}
 		unwritten -= size_t(written);
 		if (unwritten == 0)
@@ -135,7 +190,7 @@ void finish_output()
 	// Some file systems report a failed write only when the file is closed.
 	// A standard output that was never open is no error if nothing went to it.
 	if (close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR)
-		fail("write error", errno);
+		fail("write error", error_reason(errno));
 }
 
 long read_block()
@@ -190,12 +245,12 @@ int main()
 	line_filter filter;
 	filter_init(&filter, fastest_scan_path());
 
-	int read_failure = 0;
+	const char *read_failure = nullptr;
 	for (;;) {
 		long got = read_block();
 		if (got <= 0) {
 			if (got < 0)
-				read_failure = errno;
+				read_failure = error_reason(errno);
 			break;
 		}
 		filter_block(&filter, block, size_t(got), &sink);

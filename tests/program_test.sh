@@ -11,6 +11,7 @@
 #   direct I/O on a file.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
+shopt -s extglob
 windows=false
 direct_input=
 while true; do
@@ -124,23 +125,28 @@ as_written
 expect "input in small pieces" 0 ""
 
 # Failures are reported, never passed off as success.  The reasons are the
-# C runtime's own; Windows' runtime words some of them otherwise.
-reason() { if $windows; then echo '*'; else echo "$1"; fi; }
+# system's own: on Windows its words, as Windows or Wine gives them (Wine
+# hands a program started with standard input closed a directory there).
+# reason LINUX WINDOWS: the reason as a pattern.
+reason() { if $windows; then echo "$2"; else echo "$1"; fi; }
 : > "$work/want"
 : > "$work/out"
 printf 'a\n' | "${launch[@]}" > /dev/full 2> "$work/err"
 status=$?
-expect "disk full" 1 "dropblank: write error: No space left on device"
+expect "disk full" 1 "dropblank: write error: $(reason 'No space left on device' 'Disk full')"
 
 printf 'a\n' | "${launch[@]}" >&- 2> "$work/err"
 status=$?
-expect "standard output closed" 1 "dropblank: write error: Bad file descriptor"
+expect "standard output closed" 1 \
+	"dropblank: write error: $(reason 'Bad file descriptor' 'Invalid handle')"
 
 run <&-
-expect "standard input closed" 1 "dropblank: read error: $(reason 'Bad file descriptor')"
+expect "standard input closed" 1 \
+	"dropblank: read error: $(reason 'Bad file descriptor' '@(Invalid handle|Invalid function)')"
 
 run < /
-expect "standard input a directory" 1 "dropblank: read error: $(reason 'Is a directory')"
+expect "standard input a directory" 1 \
+	"dropblank: read error: $(reason 'Is a directory' '@(Invalid function|Access denied)')"
 
 head -c 8000000 "$work/real" > "$work/big"
 (
@@ -149,7 +155,31 @@ head -c 8000000 "$work/real" > "$work/big"
 	echo "${PIPESTATUS[0]}" > "$work/status"
 )
 status=$(cat "$work/status")
-expect "reader gone with SIGPIPE ignored" 1 "dropblank: write error: $(reason 'Broken pipe')"
+gone='@(Broken pipe|The pipe is being closed|The pipe has been ended|Pipe not connected)'
+expect "reader gone with SIGPIPE ignored" 1 "dropblank: write error: $(reason 'Broken pipe' "$gone")"
+
+# A disk that fills up part way through a write: a small file system of its
+# own, mounted in a mount namespace of its own (which takes the mount away
+# with it), where that can be done.  The last write there comes back short
+# before one fails.
+mkdir "$work/small"
+yes 'a kept line' | head -c 1000000 > "$work/lines"
+if unshare -m true 2> /dev/null; then
+	unshare -m --propagation private bash -c 'small=$1; shift
+		mount -t tmpfs -o size=64k tmpfs "$small" 2> /dev/null || exit 77
+		"$@" > "$small/out"' bash "$work/small" "${launch[@]}" < "$work/lines" 2> "$work/err"
+	status=$?
+else
+	status=77
+fi
+if [ "$status" = 77 ]; then
+	echo "skipped: disk filled part way (no small file system can be mounted here)"
+else
+	: > "$work/out"
+	: > "$work/want"
+	expect "disk filled part way" 1 \
+		"dropblank: write error: $(reason 'No space left on device' 'Disk full')"
+fi
 
 # A file cut short while it is read (a log rotated away) just ends sooner.
 yes 'a kept line' | head -c 64000000 > "$work/shrinking"

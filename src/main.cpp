@@ -7,16 +7,21 @@
 // default mode, so on Windows the C runtime turns CRLF into LF on the way in
 // and back on the way out.
 #include "line_filter.h"
+#include "same_file.h"
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #endif
@@ -24,13 +29,202 @@
 namespace {
 
 const size_t block_size = 128 * 1024;
-char block[block_size];
 
-[[noreturn]] void fail(const char *what, int error)
+// Direct I/O reads want the buffer aligned to the page, or to more where the
+// file system says so; the storage has room to align it that far.
+const size_t page_size = 4096;
+const size_t most_alignment = 64 * 1024;
+alignas(page_size) char block_storage[block_size + most_alignment - page_size];
+char *block;
+
+[[noreturn]] void fail(const char *what, const char *reason)
 {
-	fprintf(stderr, "dropblank: %s: %s\n", what, strerror(error));
+	fprintf(stderr, "dropblank: %s: %s\n", what, reason);
 	exit(1);
 }
+
+kept_sink sink;
+
+#ifdef _WIN32
+// The C runtime's own stream buffer collects the runs and translates line
+// feeds as it writes; it is flushed for each block, so that what was read is
+// out before the next read waits, as on a console.
+char output_buffer[block_size];
+
+// The C runtime's errno loses the system's reason (a reader gone, a full disk
+// and a closed input all read as EINVAL): the system's own error keeps it.
+void clear_system_error()
+{
+	_doserrno = 0;
+	SetLastError(0);
+}
+
+const char *error_reason(int error)
+{
+	static char text[256];
+	DWORD code = _doserrno ? DWORD(_doserrno) : GetLastError();
+	DWORD length = 0;
+	if (code != 0)
+		length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+					nullptr, code, 0, text, sizeof text, nullptr);
+	while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n'))
+		length--;
+	if (length > 0 && text[length - 1] == '.')
+		length--;
+	if (length == 0)
+		return strerror(error);
+	text[length] = '\0';
+	return text;
+}
+
+// A write that fills the disk can come back short with no reason given (so
+// it does under Wine); the system names it when asked once more to write what
+// is left: the runs from first on, less the skip bytes of the first, which
+// went out already.  The output has failed either way.
+[[noreturn]] void fail_write(const kept_sink *runs, size_t first, size_t skip)
+{
+	int error = errno;
+	if (_doserrno == 0 && GetLastError() == 0 && runs != nullptr) {
+		clearerr(stdout);
+		for (size_t i = first; i < runs->count && !ferror(stdout); i++, skip = 0)
+			fwrite(runs->spans[i].bytes + skip, 1, runs->spans[i].count - skip, stdout);
+		fflush(stdout);
+	}
+	fail("write error", error_reason(error));
+}
+
+// The runtime's buffer is empty on the way in: when the flush fails, any of
+// the block's runs may be what did not go out.
+void write_runs(kept_sink *runs)
+{
+	clear_system_error();
+	for (size_t i = 0; i < runs->count; i++) {
+		size_t written = fwrite(runs->spans[i].bytes, 1, runs->spans[i].count, stdout);
+		if (written != runs->spans[i].count)
+			fail_write(runs, i, written);
+	}
+	if (fflush(stdout) != 0)
+		fail_write(runs, 0, 0);
+	runs->count = 0;
+}
+
+void start_output()
+{
+	setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+}
+
+void finish_output()
+{
+	clear_system_error();
+	if (fflush(stdout) != 0 || ferror(stdout))
+		fail_write(nullptr, 0, 0);
+}
+
+long read_block()
+{
+	clear_system_error();
+	return _read(0, block, block_size);
+}
+
+size_t input_alignment()
+{
+	return 0;
+}
+
+void close_input()
+{
+	fclose(stdin);
+}
+#else
+// The runs point into the block: one system call writes them all, straight
+// from the spans, which are laid out as the system's own gather list.
+static_assert(sizeof(kept_span) == sizeof(iovec) &&
+		      offsetof(kept_span, bytes) == offsetof(iovec, iov_base) &&
+		      offsetof(kept_span, count) == offsetof(iovec, iov_len),
+	      "a span is laid out as an iovec");
+iovec rest[kept_span_capacity];
+
+// errno is the system's own reason here.
+void clear_system_error()
+{
+}
+
+const char *error_reason(int error)
+{
+	return strerror(error);
+}
+
+void write_runs(kept_sink *runs)
+{
+	const iovec *next = reinterpret_cast<const iovec *>(runs->spans);
+	int left = int(runs->count);
+	size_t unwritten = 0;
+	for (size_t i = 0; i < runs->count; i++)
+		unwritten += runs->spans[i].count;
+	while (unwritten > 0) {
+		ssize_t written = writev(STDOUT_FILENO, next, left);
+		if (written < 0) {
+			if (errno == EINTR)
+				continue;
+			fail("write error", error_reason(errno));
+		}
+		unwritten -= size_t(written);
+		if (unwritten == 0)
+			break;
+		// Short writes are rare: go on from a copy of what is left.
+		size_t done = size_t(written);
+		while (left > 0 && done >= next->iov_len) {
+			done -= next->iov_len;
+			next++;
+			left--;
+		}
+		memmove(rest, next, size_t(left) * sizeof *rest);
+		rest[0].iov_base = static_cast<char *>(rest[0].iov_base) + done;
+		rest[0].iov_len -= done;
+		next = rest;
+	}
+	runs->count = 0;
+}
+
+void start_output()
+{
+}
+
+void finish_output()
+{
+	// Some file systems report a failed write only when the file is closed.
+	// A standard output that was never open is no error if nothing went to it.
+	if (close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR)
+		fail("write error", error_reason(errno));
+}
+
+long read_block()
+{
+	ssize_t got;
+	do
+		got = read(STDIN_FILENO, block, block_size);
+	while (got < 0 && errno == EINTR);
+	return long(got);
+}
+
+// The memory alignment that direct I/O on standard input asks for, where the
+// system reports one.
+size_t input_alignment()
+{
+#ifdef STATX_DIOALIGN
+	struct statx about;
+	if (statx(STDIN_FILENO, "", AT_EMPTY_PATH, STATX_DIOALIGN, &about) == 0 &&
+	    (about.stx_mask & STATX_DIOALIGN))
+		return about.stx_dio_mem_align;
+#endif
+	return 0;
+}
+
+void close_input()
+{
+	close(STDIN_FILENO);
+}
+#endif
 
 #ifdef _WIN32
 #define MANUAL_WHERE "dropblank.txt, next to dropblank.exe"
@@ -66,133 +260,43 @@ void answer_options(int argc, char **argv)
 		text = "dropblank " DROPBLANK_VERSION "\n";
 	else
 		return;
+	clear_system_error();
 	if (fputs(text, stdout) == EOF || fflush(stdout) != 0 || ferror(stdout))
-		fail("write error", errno);
+		fail("write error", error_reason(errno));
 	exit(0);
 }
 
-kept_sink sink;
-
-#ifdef _WIN32
-// The C runtime's own stream buffer collects the runs and translates line
-// feeds as it writes; it is flushed for each block, so that what was read is
-// out before the next read waits, as on a console.
-char output_buffer[block_size];
-
-void write_runs(kept_sink *runs)
+char *aligned_block()
 {
-	for (size_t i = 0; i < runs->count; i++)
-		if (fwrite(runs->spans[i].bytes, 1, runs->spans[i].count, stdout) != runs->spans[i].count)
-			fail("write error", errno);
-	if (fflush(stdout) != 0)
-		fail("write error", errno);
-	runs->count = 0;
+	size_t wanted = input_alignment();
+	size_t alignment = page_size;
+	while (alignment < wanted && alignment < most_alignment)
+		alignment *= 2;
+	size_t past = size_t(reinterpret_cast<uintptr_t>(block_storage) % alignment);
+	return block_storage + (past ? alignment - past : 0);
 }
-
-void start_output()
-{
-	setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-}
-
-void finish_output()
-{
-	if (fflush(stdout) != 0 || ferror(stdout))
-		fail("write error", errno);
-}
-
-long read_block()
-{
-	return _read(0, block, block_size);
-}
-
-void close_input()
-{
-	fclose(stdin);
-}
-#else
-// The runs point into the block: one system call writes them all, straight
-// from the spans, which are laid out as the system's own gather list.
-static_assert(sizeof(kept_span) == sizeof(iovec) &&
-		      offsetof(kept_span, bytes) == offsetof(iovec, iov_base) &&
-		      offsetof(kept_span, count) == offsetof(iovec, iov_len),
-	      "a span is laid out as an iovec");
-iovec rest[kept_span_capacity];
-
-void write_runs(kept_sink *runs)
-{
-	const iovec *next = reinterpret_cast<const iovec *>(runs->spans);
-	int left = int(runs->count);
-	size_t unwritten = 0;
-	for (size_t i = 0; i < runs->count; i++)
-		unwritten += runs->spans[i].count;
-	while (unwritten > 0) {
-		ssize_t written = writev(STDOUT_FILENO, next, left);
-		if (written < 0) {
-			if (errno == EINTR)
-				continue;
-			fail("write error", errno);
-		}
-		unwritten -= size_t(written);
-		if (unwritten == 0)
-			break;
-		// Short writes are rare: go on from a copy of what is left.
-		size_t done = size_t(written);
-		while (left > 0 && done >= next->iov_len) {
-			done -= next->iov_len;
-			next++;
-			left--;
-		}
-		memmove(rest, next, size_t(left) * sizeof *rest);
-		rest[0].iov_base = static_cast<char *>(rest[0].iov_base) + done;
-		rest[0].iov_len -= done;
-		next = rest;
-	}
-	runs->count = 0;
-}
-
-void start_output()
-{
-}
-
-void finish_output()
-{
-	// Some file systems report a failed write only when the file is closed.
-	// A standard output that was never open is no error if nothing went to it.
-	if (close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR)
-		fail("write error", errno);
-}
-
-long read_block()
-{
-	ssize_t got;
-	do
-		got = read(STDIN_FILENO, block, block_size);
-	while (got < 0 && errno == EINTR);
-	return long(got);
-}
-
-void close_input()
-{
-	close(STDIN_FILENO);
-}
-#endif
 
 } // namespace
 
 int main(int argc, char **argv)
 {
 	answer_options(argc, argv);
+	if (input_is_output()) {
+		fputs("dropblank: input file is output file\n", stderr);
+		return 1;
+	}
+	block = aligned_block();
 	start_output();
 	sink.flush = write_runs;
 	line_filter filter;
 	filter_init(&filter, fastest_scan_path());
 
-	int read_failure = 0;
+	const char *read_failure = nullptr;
 	for (;;) {
 		long got = read_block();
 		if (got <= 0) {
 			if (got < 0)
-				read_failure = errno;
+				read_failure = error_reason(errno);
 			break;
 		}
 		filter_block(&filter, block, size_t(got), &sink);

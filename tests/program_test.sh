@@ -3,18 +3,24 @@
 # The built program as a user runs it: bytes in, bytes out, exit status and
 # standard error.
 #
-# usage: program_test.sh [--windows] PROGRAM [PEAK_RSS]
+# usage: program_test.sh [--windows] [--direct-input HELPER] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
 #   comes out as CR LF.
+#   --direct-input: HELPER runs a command with standard input opened for
+#   direct I/O on a file.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
+shopt -s extglob
 windows=false
-if [ "${1-}" = --windows ]; then
-	windows=true
-	shift
-	export WINEDEBUG=-all
-fi
+direct_input=
+while true; do
+	case "${1-}" in
+	--windows) windows=true; shift; export WINEDEBUG=-all ;;
+	--direct-input) direct_input=$2; shift 2 ;;
+	*) break ;;
+	esac
+done
 program=$1
 peak_rss=${2-}
 launch=("$program")
@@ -54,6 +60,11 @@ as_written() {
 		mv "$work/want.crlf" "$work/want"
 	fi
 }
+
+# The reasons for failures are the system's own: on Windows its words, as
+# Windows or Wine gives them (Wine hands a program started with standard input
+# closed a directory there).  reason LINUX WINDOWS: the reason as a pattern.
+reason() { if $windows; then echo "$2"; else echo "$1"; fi; }
 
 # check NAME INPUT OUTPUT, as printf formats.
 check() {
@@ -141,10 +152,12 @@ for option in --help --version; do
 	: > "$work/out"
 	"${launch[@]}" $option < /dev/null > /dev/full 2> "$work/err"
 	status=$?
-	expect "$option to a full disk" 1 "dropblank: write error: No space left on device"
+	expect "$option to a full disk" 1 \
+		"dropblank: write error: $(reason 'No space left on device' 'Disk full')"
 	"${launch[@]}" $option < /dev/null >&- 2> "$work/err"
 	status=$?
-	expect "$option to a closed standard output" 1 "dropblank: write error: Bad file descriptor"
+	expect "$option to a closed standard output" 1 \
+		"dropblank: write error: $(reason 'Bad file descriptor' 'Invalid handle')"
 done
 
 # Real text and random bytes, from a file and from a pipe, against a
@@ -178,24 +191,25 @@ printf -- "   ${s60}x\nab\n" > "$work/want"
 as_written
 expect "input in small pieces" 0 ""
 
-# Failures are reported, never passed off as success.  The reasons are the
-# C runtime's own; Windows' runtime words some of them otherwise.
-reason() { if $windows; then echo '*'; else echo "$1"; fi; }
+# Failures are reported, never passed off as success.
 : > "$work/want"
 : > "$work/out"
 printf 'a\n' | "${launch[@]}" > /dev/full 2> "$work/err"
 status=$?
-expect "disk full" 1 "dropblank: write error: No space left on device"
+expect "disk full" 1 "dropblank: write error: $(reason 'No space left on device' 'Disk full')"
 
 printf 'a\n' | "${launch[@]}" >&- 2> "$work/err"
 status=$?
-expect "standard output closed" 1 "dropblank: write error: Bad file descriptor"
+expect "standard output closed" 1 \
+	"dropblank: write error: $(reason 'Bad file descriptor' 'Invalid handle')"
 
 run <&-
-expect "standard input closed" 1 "dropblank: read error: $(reason 'Bad file descriptor')"
+expect "standard input closed" 1 \
+	"dropblank: read error: $(reason 'Bad file descriptor' '@(Invalid handle|Invalid function)')"
 
 run < /
-expect "standard input a directory" 1 "dropblank: read error: $(reason 'Is a directory')"
+expect "standard input a directory" 1 \
+	"dropblank: read error: $(reason 'Is a directory' '@(Invalid function|Access denied)')"
 
 head -c 8000000 "$work/real" > "$work/big"
 (
@@ -204,7 +218,31 @@ head -c 8000000 "$work/real" > "$work/big"
 	echo "${PIPESTATUS[0]}" > "$work/status"
 )
 status=$(cat "$work/status")
-expect "reader gone with SIGPIPE ignored" 1 "dropblank: write error: $(reason 'Broken pipe')"
+gone='@(Broken pipe|The pipe is being closed|The pipe has been ended|Pipe not connected)'
+expect "reader gone with SIGPIPE ignored" 1 "dropblank: write error: $(reason 'Broken pipe' "$gone")"
+
+# A disk that fills up part way through a write: a small file system of its
+# own, mounted in a mount namespace of its own (which takes the mount away
+# with it), where that can be done.  The last write there comes back short
+# before one fails.
+mkdir "$work/small"
+yes 'a kept line' | head -c 1000000 > "$work/lines"
+if unshare -m true 2> /dev/null; then
+	unshare -m --propagation private bash -c 'small=$1; shift
+		mount -t tmpfs -o size=64k tmpfs "$small" 2> /dev/null || exit 77
+		"$@" > "$small/out"' bash "$work/small" "${launch[@]}" < "$work/lines" 2> "$work/err"
+	status=$?
+else
+	status=77
+fi
+if [ "$status" = 77 ]; then
+	echo "skipped: disk filled part way (no small file system can be mounted here)"
+else
+	: > "$work/out"
+	: > "$work/want"
+	expect "disk filled part way" 1 \
+		"dropblank: write error: $(reason 'No space left on device' 'Disk full')"
+fi
 
 # A file cut short while it is read (a log rotated away) just ends sooner.
 yes 'a kept line' | head -c 64000000 > "$work/shrinking"
@@ -213,6 +251,52 @@ yes 'a kept line' | head -c 64000000 > "$work/shrinking"
 status=${PIPESTATUS[0]}
 wait
 expect "input file truncated while read" 0 ""
+
+# Standard input and output the same file.  While some of it is still to be
+# read, the output would land on that input or after it, where the reads
+# reach: the program refuses before it reads, and the file is left as it
+# was.  Each case is shell words for eval; each run of the program is bounded
+# in time and file size should it loop reading its own output.
+same="$work/same"
+printf 'one\n\n  \ntwo\n' > "$work/same.orig"
+bounded() { (ulimit -f 4096; timeout 20 "${launch[@]}"); }
+for case in 'bounded < "$same" >> "$same"' \
+		'bounded < "$same" 1<> "$same"' \
+		'bounded 0<> "$same" 1>&0' \
+		'{ cat "$work/same.orig"; bounded < "$same"; } 1<> "$same"' \
+		': > "$same"; { cat "$work/same.orig"; bounded < "$same"; } >> "$same"'; do
+	cp "$work/same.orig" "$same"
+	eval "$case" 2> "$work/err"
+	status=$?
+	cp "$same" "$work/out"
+	cp "$work/same.orig" "$work/want"
+	expect "input is output: $case" 1 "dropblank: input file is output file"
+done
+
+# CASE WANT: the same file where nothing is left to read, or no file at all.
+same_file_allowed() {
+	cp "$work/same.orig" "$same"
+	eval "$1" 2> "$work/err"
+	status=$?
+	cp "$same" "$work/out"
+	printf -- "$2" > "$work/want"
+	expect "not input as output: $1" 0 ""
+}
+same_file_allowed 'bounded < "$same" > "$same"' ''
+same_file_allowed '{ cat > /dev/null; bounded; } < "$same" >> "$same"' 'one\n\n  \ntwo\n'
+same_file_allowed 'bounded 0<> /dev/null 1>&0' 'one\n\n  \ntwo\n'
+
+# Input opened for direct I/O, which reads only into an aligned buffer.
+if [ -n "$direct_input" ]; then
+	LC_ALL=C grep -av -E "^ *\$|^$s70" "$work/real" > "$work/want"
+	"$direct_input" "$work/real" "${launch[@]}" > "$work/out" 2> "$work/err"
+	status=$?
+	if [ "$status" = 77 ]; then
+		echo "skipped: direct input ($(cat "$work/err"))"
+	else
+		expect "input opened for direct I/O" 0 ""
+	fi
+fi
 
 # Memory stays flat however long a line is.
 if [ -n "$peak_rss" ]; then

@@ -3,21 +3,27 @@
 # The built program as a user runs it: bytes in, bytes out, exit status and
 # standard error.
 #
-# usage: program_test.sh [--windows] PROGRAM [PEAK_RSS]
+# usage: program_test.sh [--windows | --emulator COMMAND] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
 #   comes out as CR LF.
+#   --emulator: PROGRAM is built for another processor and runs under
+#   COMMAND, split at spaces (for instance 'qemu-s390x -L /usr/s390x-linux-gnu').
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 windows=false
+emulator=()
 if [ "${1-}" = --windows ]; then
 	windows=true
 	shift
 	export WINEDEBUG=-all
+elif [ "${1-}" = --emulator ]; then
+	read -r -a emulator <<< "$2"
+	shift 2
 fi
 program=$1
 peak_rss=${2-}
-launch=("$program")
+launch=("${emulator[@]}" "$program")
 $windows && launch=(wine "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -154,8 +160,11 @@ status=${PIPESTATUS[0]}
 wait
 expect "input file truncated while read" 0 ""
 
-# Memory stays flat however long a line is.
-if [ -n "$peak_rss" ]; then
+# Memory stays flat however long a line is.  Under an emulator the peak
+# would be the emulator's: not measured there.
+if [ ${#emulator[@]} -gt 0 ]; then
+	echo "skipped under ${emulator[0]}: peak memory on long lines"
+elif [ -n "$peak_rss" ]; then
 	size=$((256 * 1024 * 1024))
 	for byte in a ' ' '\0'; do
 		want=$((size + 1))

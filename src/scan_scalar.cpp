@@ -42,7 +42,7 @@ inline uint64_t top_bits_to_top_byte(uint64_t tops) { return tops * 0x0002040810
 // Shifts the top byte of `from` in at the bottom of a bitmap being filled.
 inline uint64_t shift_in(uint64_t bitmap, uint64_t from) { return bitmap << 8 | from >> 56; }
 
-// Returns the bytes' top bits, ORed together.
+// Returns nonzero when a byte has its top bit set.
 template <bool ascii>
 __attribute__((always_inline)) inline uint64_t
 classify_words(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)

@@ -9,6 +9,11 @@
 #include <cpuid.h>
 #endif
 
+// Every 64-bit ARM processor has NEON.
+#ifdef __aarch64__
+#define DROPBLANK_NEON 1
+#endif
+
 const char blank_window_of_spaces[blank_window + 1] =
 	"                                                                      ";
 static_assert(sizeof blank_window_of_spaces == blank_window + 1, "a space for each byte");
@@ -35,6 +40,10 @@ bool scan_path_available(scan_path path)
 		return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
 		       has_lzcnt();
 #endif
+#ifdef DROPBLANK_NEON
+	case scan_neon:
+		return true;
+#endif
 	default:
 		return false;
 	}
@@ -50,7 +59,7 @@ scan_path fastest_scan_path()
 
 const char *scan_path_name(scan_path path)
 {
-	static const char *const names[scan_path_count] = {"scalar", "sse2", "avx2"};
+	static const char *const names[scan_path_count] = {"scalar", "sse2", "avx2", "neon"};
 	return path < scan_path_count ? names[path] : "unknown";
 }
 
@@ -62,6 +71,9 @@ void filter_init(line_filter *filter, scan_path path)
 		filter->scan = scan_with_sse2;
 	else if (path == scan_avx2)
 		filter->scan = scan_with_avx2;
+#elif defined(DROPBLANK_NEON)
+	if (path == scan_neon)
+		filter->scan = scan_with_neon;
 #else
 	(void)path;
 #endif

@@ -36,7 +36,7 @@ struct kept_sink {
 
 // How the bytes of a block are classified.  All paths give the same result;
 // they differ only in speed.
-enum scan_path { scan_scalar, scan_sse2, scan_avx2, scan_path_count };
+enum scan_path { scan_scalar, scan_sse2, scan_avx2, scan_neon, scan_path_count };
 
 struct line_filter {
 	void (*scan)(line_filter *, const char *, size_t, kept_sink *);

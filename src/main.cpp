@@ -276,6 +276,32 @@ char *aligned_block()
 	return block_storage + (past ? alignment - past : 0);
 }
 
+#ifdef DROPBLANK_SCAN_PATH_FROM_ENVIRONMENT
+// A build for tests and benchmarks only: DROPBLANK_SCAN_PATH names the scan
+// path to use in place of the fastest, so that each can be measured.
+scan_path chosen_scan_path()
+{
+	const char *name = getenv("DROPBLANK_SCAN_PATH");
+	if (!name)
+		return fastest_scan_path();
+	for (int path = 0; path < scan_path_count; path++) {
+		if (strcmp(name, scan_path_name(scan_path(path))) != 0)
+			continue;
+		if (scan_path_available(scan_path(path)))
+			return scan_path(path);
+		fprintf(stderr, "dropblank: DROPBLANK_SCAN_PATH: %s: not on this processor\n", name);
+		exit(2);
+	}
+	fprintf(stderr, "dropblank: DROPBLANK_SCAN_PATH: %s: no such scan path\n", name);
+	exit(2);
+}
+#else
+scan_path chosen_scan_path()
+{
+	return fastest_scan_path();
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -289,7 +315,7 @@ int main(int argc, char **argv)
 	start_output();
 	sink.flush = write_runs;
 	line_filter filter;
-	filter_init(&filter, fastest_scan_path());
+	filter_init(&filter, chosen_scan_path());
 
 	const char *read_failure = nullptr;
 	for (;;) {

@@ -27,6 +27,7 @@
 void scan_with_scalar(line_filter *, const char *, size_t, kept_sink *);
 void scan_with_sse2(line_filter *, const char *, size_t, kept_sink *);
 void scan_with_avx2(line_filter *, const char *, size_t, kept_sink *);
+void scan_with_neon(line_filter *, const char *, size_t, kept_sink *);
 
 extern const char blank_window_of_spaces[blank_window + 1];
 

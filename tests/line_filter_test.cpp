@@ -41,6 +41,12 @@ const std::vector<behaviour> behaviours = {
 	{"line longer than 16383 bytes", std::string(100000, 'q') + "\n\nnext\n",
 	 std::string(100000, 'q') + "\nnext\n"},
 	{"utf-16 text", std::string("a\0\n\0\n\0 \0\n\0", 10), std::string("a\0\n\0\n\0 \0\n\0\n", 11)},
+	// A byte is compared whole: line feed and space with the top bit set,
+	// or one bit off, are data, next to a real line feed or space too.
+	{"line feed and space a bit away", "\x8a\n\xa0\n \xa0\n\x0b\n!\n \x21\n\x2a\n\n  \n",
+	 "\x8a\n\xa0\n \xa0\n\x0b\n!\n \x21\n\x2a\n"},
+	{"blank lines among bytes above 127", "\xc3\xa9\n\n   \n\xe2\x82\xac \n" + spaces(70) + "\xff\n",
+	 "\xc3\xa9\n\xe2\x82\xac \n"},
 };
 
 // Tests list a behaviour by what it is, not by its bytes.
@@ -147,6 +153,14 @@ TEST(LineFilter, VectorPathFoundOnX86)
 {
 	EXPECT_TRUE(scan_path_available(scan_sse2));
 	EXPECT_NE(fastest_scan_path(), scan_scalar);
+}
+#endif
+
+#ifdef __aarch64__
+TEST(LineFilter, NeonPathFoundOnArm64)
+{
+	EXPECT_TRUE(scan_path_available(scan_neon));
+	EXPECT_EQ(fastest_scan_path(), scan_neon);
 }
 #endif
 

@@ -3,10 +3,13 @@
 # The built program as a user runs it: bytes in, bytes out, exit status and
 # standard error.
 #
-# usage: program_test.sh [--windows] [--direct-input HELPER] PROGRAM [PEAK_RSS]
+# usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
+#                        PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
 #   comes out as CR LF.
+#   --emulator: PROGRAM is built for another processor and runs under
+#   COMMAND, split at spaces (for instance 'qemu-s390x -L /usr/s390x-linux-gnu').
 #   --direct-input: HELPER runs a command with standard input opened for
 #   direct I/O on a file.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
@@ -14,16 +17,18 @@ set -u
 shopt -s extglob
 windows=false
 direct_input=
+emulator=()
 while true; do
 	case "${1-}" in
 	--windows) windows=true; shift; export WINEDEBUG=-all ;;
+	--emulator) read -r -a emulator <<< "$2"; shift 2 ;;
 	--direct-input) direct_input=$2; shift 2 ;;
 	*) break ;;
 	esac
 done
 program=$1
 peak_rss=${2-}
-launch=("$program")
+launch=("${emulator[@]}" "$program")
 $windows && launch=(wine "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -298,8 +303,11 @@ if [ -n "$direct_input" ]; then
 	fi
 fi
 
-# Memory stays flat however long a line is.
-if [ -n "$peak_rss" ]; then
+# Memory stays flat however long a line is.  Under an emulator the peak
+# would be the emulator's: not measured there.
+if [ ${#emulator[@]} -gt 0 ]; then
+	echo "skipped under ${emulator[0]}: peak memory on long lines"
+elif [ -n "$peak_rss" ]; then
 	size=$((256 * 1024 * 1024))
 	for byte in a ' ' '\0'; do
 		want=$((size + 1))

@@ -88,4 +88,6 @@ void filter_finish(line_filter *filter, kept_sink *sink)
 	filter->after_line_feed = true;
 	if (sink->count)
 		sink->flush(sink);
+	sink->count = 0;
+	sink->copied_count = 0;
 }

@@ -12,8 +12,9 @@
 // integer operations whatever its lines hold, and only blank lines and the
 // rare run of leading spaces that crosses a word take a branch.
 //
-// Blank lines are the gaps between the kept runs; the runs are handed to the
-// sink as they are, without copying.  The leading spaces of a line that is
+// Blank lines are the gaps between the kept runs.  A long run is handed to
+// the sink where it lies; a short one is copied into the sink's buffer,
+// joining the copied run before it (see copy_below).  The leading spaces of a line that is
 // still undecided at the end of a block are held back: they are known to be
 // spaces, so when the line turns out to be kept they are written from a
 // constant string.
@@ -35,50 +36,96 @@ namespace {
 inline unsigned lowest_bit(uint64_t bits) { return __builtin_ctzll(bits); }
 inline unsigned bits_above_highest(uint64_t bits) { return __builtin_clzll(bits); }
 
-// classify sets one bit for each of 64 bytes: in line_feeds where the byte
-// is a line feed, in spaces where it is a space.
+// The state of the scan inside one block, and its steps.  classify sets one
+// bit for each of 64 bytes: in line_feeds where the byte is a line feed, in
+// spaces where it is a space.
 template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces)>
-__attribute__((always_inline)) inline void
-scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
-{
-	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
-	const uint64_t block_at = f->offset;
-	uint64_t emit_from = f->emit_from, line_start = f->line_start;
-	uint64_t after_lf = f->after_line_feed, carry = f->in_leading_spaces;
-	bool dropping = f->dropping;
-	kept_span *span = sink->spans + sink->count;
-	kept_span *const spans_end = sink->spans + kept_span_capacity;
+struct block_scanner {
+	kept_sink *sink;
+	const char *block;
+	uint64_t block_at;      // offset of the block in the input
+	uint64_t emit_from;     // first byte not yet passed on nor dropped
+	uint64_t line_start;    // where the line whose leading spaces run on began
+	uint64_t after_lf;      // the byte before this word was a line feed
+	uint64_t carry;         // this word begins inside a line's leading spaces
+	bool dropping;          // the current line is blank and its rest is skipped
+	kept_span *span;        // next free span
+	char *copy_to;          // next free byte of the copy buffer
+	bool copy_open;         // the last span ends at copy_to: a copy joins it
 
-	auto keep = [&](const char *from, size_t count) __attribute__((always_inline)) {
-		*span++ = {from, count};
-		if (__builtin_expect(span == spans_end, 0)) {
-			sink->count = kept_span_capacity;
+	// Leaves room in the copy buffer for one more run below copy_below.
+	char *copy_limit() const { return sink->copied + copy_capacity - copy_below; }
+
+	void flush()
+	{
+		sink->count = size_t(span - sink->spans);
+		sink->copied_count = size_t(copy_to - sink->copied);
+		if (sink->count)
 			sink->flush(sink);
-			span = sink->spans + sink->count;
+		sink->count = 0;
+		sink->copied_count = 0;
+		span = sink->spans;
+		copy_to = sink->copied;
+		copy_open = false;
+	}
+
+	__attribute__((always_inline)) void gather(const char *from, size_t count)
+	{
+		*span++ = {from, count};
+		copy_open = false;
+		if (__builtin_expect(span == sink->spans + kept_span_capacity, 0))
+			flush();
+	}
+
+	__attribute__((always_inline)) void copy(const char *from, size_t count)
+	{
+		memcpy(copy_to, from, count);
+		if (copy_open) {
+			span[-1].count += count;
+		} else {
+			*span++ = {copy_to, count};
+			copy_open = true;
 		}
-	};
+		copy_to += count;
+		if (__builtin_expect(span == sink->spans + kept_span_capacity ||
+					     copy_to > copy_limit(), 0))
+			flush();
+	}
+
+	__attribute__((always_inline)) void keep(const char *from, size_t count)
+	{
+		if (count < copy_below)
+			copy(from, count);
+		else
+			gather(from, count);
+	}
+
 	// Passes on the input from offset `from` up to `to`, both in this block.
-	auto keep_range = [&](uint64_t from, uint64_t to) __attribute__((always_inline)) {
+	__attribute__((always_inline)) void keep_range(uint64_t from, uint64_t to)
+	{
 		if (to > from)
 			keep(block + (from - block_at), to - from);
-	};
+	}
 
 	// Drops the blank lines that end at the line feeds in blank_ends.  A
 	// blank line begins after the last byte before it that is not a space;
 	// with none in this word, it began at `otherwise`.
-	auto drop_blank_lines = [&](uint64_t blank_ends, uint64_t sp, uint64_t word_at,
-				    uint64_t otherwise) __attribute__((always_inline)) {
+	__attribute__((always_inline)) void
+	drop_blank_lines(uint64_t blank_ends, uint64_t sp, uint64_t word_at, uint64_t otherwise)
+	{
 		for (; blank_ends; blank_ends &= blank_ends - 1) {
 			uint64_t before = ~sp & ((blank_ends & -blank_ends) - 1);
 			uint64_t from = before ? word_at + 64 - bits_above_highest(before) : otherwise;
 			keep_range(emit_from, from);
 			emit_from = word_at + lowest_bit(blank_ends) + 1;
 		}
-	};
+	}
+
 	// A word that begins or ends inside a line's leading spaces, or inside
 	// a line being dropped, or that is short: `count` bytes.
-	auto careful_step = [&](uint64_t lf, uint64_t sp, unsigned count,
-				uint64_t word_at) __attribute__((always_inline)) {
+	__attribute__((always_inline)) void
+	careful_word(uint64_t lf, uint64_t sp, unsigned count, uint64_t word_at)
+	{
 		const uint64_t valid = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
 		const uint64_t starts = ((lf << 1) | after_lf) & valid;
 
@@ -131,64 +178,94 @@ scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 		}
 		carry = carry_out;
 		after_lf = (lf >> (count - 1)) & 1;
-	};
+	}
 
-	const unsigned char *word = bytes, *const last_word = bytes + size - (size % 64);
-	while (word != last_word) {
-		uint64_t lf, sp, sum;
-		classify(word, lf, sp);
-		if (__builtin_expect(carry | dropping, 0)) {
-			careful_step(lf, sp, 64, block_at + uint64_t(word - bytes));
-			word += 64;
-			continue;
-		}
-		// Most words hold no blank line and do not end inside a line's
-		// leading spaces: pass over them with the least work.
-		bool carry_out;
-		while (!(carry_out = __builtin_add_overflow(sp, (lf << 1) | after_lf, &sum)) &&
-		       !(sum & lf)) {
-			after_lf = lf >> 63;
-			word += 64;
-			if (word == last_word)
-				break;
+	// The whole words of the block, from `word` to `last_word`.
+	__attribute__((always_inline)) void
+	scan_words(const unsigned char *word, const unsigned char *last_word)
+	{
+		const unsigned char *const bytes = reinterpret_cast<const unsigned char *>(block);
+		while (word != last_word) {
+			uint64_t lf, sp, sum;
 			classify(word, lf, sp);
-		}
-		if (word == last_word)
-			break;
-		if (carry_out) {
-			careful_step(lf, sp, 64, block_at + uint64_t(word - bytes));
-		} else {
+			if (__builtin_expect(carry | dropping, 0)) {
+				careful_word(lf, sp, 64, block_at + uint64_t(word - bytes));
+				word += 64;
+				continue;
+			}
+			// Most words hold no blank line and do not end inside a
+			// line's leading spaces: pass over them with the least work.
+			bool carry_out;
+			while (!(carry_out = __builtin_add_overflow(sp, (lf << 1) | after_lf, &sum)) &&
+			       !(sum & lf)) {
+				after_lf = lf >> 63;
+				word += 64;
+				if (word == last_word)
+					return;
+				classify(word, lf, sp);
+			}
 			const uint64_t word_at = block_at + uint64_t(word - bytes);
-			drop_blank_lines(sum & lf, sp, word_at, word_at);
-			after_lf = lf >> 63;
+			if (carry_out) {
+				careful_word(lf, sp, 64, word_at);
+			} else {
+				drop_blank_lines(sum & lf, sp, word_at, word_at);
+				after_lf = lf >> 63;
+			}
+			word += 64;
 		}
-		word += 64;
-	}
-	const size_t at = size_t(word - bytes);
-	if (at < size) {
-		// Zero bytes are neither line feeds nor spaces, so padding adds
-		// nothing to either bitmap.
-		unsigned char word[64] = {0};
-		memcpy(word, bytes + at, size - at);
-		uint64_t lf, sp;
-		classify(word, lf, sp);
-		careful_step(lf, sp, unsigned(size - at), block_at + at);
 	}
 
-	if (!dropping) {
-		uint64_t hold = carry ? line_start : block_at + size;
-		keep_range(emit_from, hold);
-		emit_from = hold;
+	// The bytes after the last whole word, and what is left to pass on.
+	__attribute__((always_inline)) void finish_block(const unsigned char *tail, size_t count)
+	{
+		if (count) {
+			// Zero bytes are neither line feeds nor spaces, so padding
+			// adds nothing to either bitmap.
+			unsigned char word[64] = {0};
+			memcpy(word, tail, count);
+			uint64_t lf, sp;
+			classify(word, lf, sp);
+			careful_word(lf, sp, unsigned(count),
+				     block_at + uint64_t(tail - reinterpret_cast<const unsigned char *>(block)));
+		}
+		if (!dropping) {
+			uint64_t end = block_at + uint64_t(tail - reinterpret_cast<const unsigned char *>(block)) + count;
+			uint64_t hold = carry ? line_start : end;
+			keep_range(emit_from, hold);
+			emit_from = hold;
+		}
+		flush();
 	}
-	f->offset = block_at + size;
-	f->emit_from = emit_from;
-	f->line_start = line_start;
-	f->after_line_feed = after_lf;
-	f->in_leading_spaces = carry;
-	f->dropping = dropping;
-	sink->count = size_t(span - sink->spans);
-	if (sink->count)
-		sink->flush(sink);
+};
+
+template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces)>
+__attribute__((always_inline)) inline void
+scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
+{
+	block_scanner<classify> s;
+	s.sink = sink;
+	s.block = block;
+	s.block_at = f->offset;
+	s.emit_from = f->emit_from;
+	s.line_start = f->line_start;
+	s.after_lf = f->after_line_feed;
+	s.carry = f->in_leading_spaces;
+	s.dropping = f->dropping;
+	s.span = sink->spans + sink->count;
+	s.copy_to = sink->copied + sink->copied_count;
+	s.copy_open = false;
+
+	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
+	const unsigned char *last_word = bytes + size - size % 64;
+	s.scan_words(bytes, last_word);
+	s.finish_block(last_word, size % 64);
+
+	f->offset = s.block_at + size;
+	f->emit_from = s.emit_from;
+	f->line_start = s.line_start;
+	f->after_line_feed = s.after_lf;
+	f->in_leading_spaces = s.carry;
+	f->dropping = s.dropping;
 }
 
 } // namespace

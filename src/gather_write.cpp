@@ -16,6 +16,8 @@ int write_gathered(kept_span *spans, size_t count, write_some_fn write_some, voi
 			return errno;
 		}
 		unwritten -= size_t(written);
+		if (unwritten == 0)
+			break;
 		// Short writes are rare: step over the spans written whole and
 		// cut the one written in part.
 		size_t done = size_t(written);

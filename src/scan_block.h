@@ -36,13 +36,90 @@ namespace {
 inline unsigned lowest_bit(uint64_t bits) { return __builtin_ctzll(bits); }
 inline unsigned bits_above_highest(uint64_t bits) { return __builtin_clzll(bits); }
 
+// The bits of a word in the opposite order, so that a carry can run down.
+inline uint64_t reverse_bits(uint64_t x)
+{
+	x = __builtin_bswap64(x);
+	x = ((x >> 4) & 0x0f0f0f0f0f0f0f0f) | ((x & 0x0f0f0f0f0f0f0f0f) << 4);
+	x = ((x >> 2) & 0x3333333333333333) | ((x & 0x3333333333333333) << 2);
+	return ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
+}
+
+// The bytes of the blank lines that end at the line feeds blank_ends, each
+// line from its first byte to its line feed; the first line of the word is
+// taken to begin at bit 0.  A blank line inside the word is spaces from the
+// line feed before it up to its own: a carry started below each line feed
+// and run down through the spaces lands on that earlier line feed.
+inline uint64_t blank_line_bytes(uint64_t blank_ends, uint64_t lf, uint64_t sp)
+{
+	const uint64_t reversed_lf = reverse_bits(lf);
+	const uint64_t landed = (reverse_bits(sp) + (reversed_lf << 1)) & reversed_lf;
+	const uint64_t before_blank = reverse_bits(landed);
+	const uint64_t first_blank = (blank_ends & lf & -lf) != 0;
+	// Each line is the bits from its start up to its line feed: the bit
+	// above the line feed less the bit of the start.
+	return (blank_ends << 1) - ((before_blank << 1) | first_blank);
+}
+
+// Copies the bytes of a 64-byte word whose bits are set in `keep` to `to`,
+// in order, and returns the end of the copy.  It stores whole 8-byte
+// pieces, so up to 7 bytes past the end may be overwritten.  This is the
+// portable way: a run of kept bytes at a time, each read with 8-byte loads
+// that stay inside the word.
+inline char *compact_portable(const unsigned char *word, uint64_t keep, char *to)
+{
+	while (keep) {
+		const unsigned from = lowest_bit(keep);
+		// Filling the zeros below the run and adding one clears the run
+		// and sets the bit above it.
+		const uint64_t above = (keep | (keep - 1)) + 1;
+		const unsigned end = above ? lowest_bit(above) : 64;
+		keep &= above;
+		const unsigned count = end - from;
+		if (count <= 8) {
+			const unsigned at = from < 56 ? from : 56;
+			uint64_t piece;
+			memcpy(&piece, word + at, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+			piece >>= 8 * (from - at);
+#else
+			piece <<= 8 * (from - at);
+#endif
+			memcpy(to, &piece, 8);
+		} else {
+			for (unsigned at = from; at + 8 < end; at += 8)
+				memcpy(to + (at - from), word + at, 8);
+			memcpy(to + count - 8, word + end - 8, 8);
+		}
+		to += count;
+	}
+	return to;
+}
+
 // The state of the scan inside one block, and its steps.  classify sets one
 // bit for each of 64 bytes: in line_feeds where the byte is a line feed, in
 // spaces where it is a space.
-template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces)>
+// Hands the kept runs to the sink's flush and empties the sink.  Kept out of
+// line, so that the scanner's state never leaves registers for it.
+__attribute__((noinline, cold)) inline void empty_sink(kept_sink *sink, kept_span *span_end,
+						     char *copy_end)
+{
+	sink->count = size_t(span_end - sink->spans);
+	sink->copied_count = size_t(copy_end - sink->copied);
+	if (sink->count)
+		sink->flush(sink);
+	sink->count = 0;
+	sink->copied_count = 0;
+}
+
+// compact, given a word and a mask, copies the bytes under the mask as
+// compact_portable does; a scan path may bring a faster one.
+template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
+	  char *compact(const unsigned char *, uint64_t, char *) = compact_portable>
 struct block_scanner {
 	kept_sink *sink;
 	const char *block;
+	const char *block_end;
 	uint64_t block_at;      // offset of the block in the input
 	uint64_t emit_from;     // first byte not yet passed on nor dropped
 	uint64_t line_start;    // where the line whose leading spaces run on began
@@ -56,14 +133,9 @@ struct block_scanner {
 	// Leaves room in the copy buffer for one more run below copy_below.
 	char *copy_limit() const { return sink->copied + copy_capacity - copy_below; }
 
-	void flush()
+	__attribute__((always_inline)) void flush()
 	{
-		sink->count = size_t(span - sink->spans);
-		sink->copied_count = size_t(copy_to - sink->copied);
-		if (sink->count)
-			sink->flush(sink);
-		sink->count = 0;
-		sink->copied_count = 0;
+		empty_sink(sink, span, copy_to);
 		span = sink->spans;
 		copy_to = sink->copied;
 		copy_open = false;
@@ -77,54 +149,90 @@ struct block_scanner {
 			flush();
 	}
 
-	__attribute__((always_inline)) void copy(const char *from, size_t count)
+	// Takes the `count` bytes just stored at copy_to as kept, joining the
+	// copied run before them.
+	__attribute__((always_inline)) void take_copied(size_t count)
 	{
-		memcpy(copy_to, from, count);
-		if (copy_open) {
+		const bool joined = copy_open;
+		if (joined) {
 			span[-1].count += count;
 		} else {
 			*span++ = {copy_to, count};
 			copy_open = true;
 		}
 		copy_to += count;
-		if (__builtin_expect(span == sink->spans + kept_span_capacity ||
-					     copy_to > copy_limit(), 0))
+		if (__builtin_expect(copy_to > copy_limit(), 0) ||
+		    (!joined && __builtin_expect(span == sink->spans + kept_span_capacity, 0)))
 			flush();
+	}
+
+	// Copies the bytes of a word under a mask.
+	__attribute__((always_inline)) void copy_word(const unsigned char *word, uint64_t keep)
+	{
+		take_copied(size_t(compact(word, keep, copy_to) - copy_to));
 	}
 
 	__attribute__((always_inline)) void keep(const char *from, size_t count)
 	{
-		if (count < copy_below)
-			copy(from, count);
-		else
+		if (count < copy_below) {
+			memcpy(copy_to, from, count);
+			take_copied(count);
+		} else {
 			gather(from, count);
+		}
 	}
 
 	// Passes on the input from offset `from` up to `to`, both in this block.
 	__attribute__((always_inline)) void keep_range(uint64_t from, uint64_t to)
 	{
-		if (to > from)
-			keep(block + (from - block_at), to - from);
+		if (to <= from)
+			return;
+		const char *const bytes = block + (from - block_at);
+		const size_t count = to - from;
+		if (count < copy_below && bytes + copy_below <= block_end) {
+			// Whole 32-byte pieces, which may read past the run but
+			// not past the block, are cheaper than a call to memcpy.
+			for (size_t at = 0; at < count; at += 32)
+				memcpy(copy_to + at, bytes + at, 32);
+			take_copied(count);
+		} else {
+			keep(bytes, count);
+		}
 	}
 
 	// Drops the blank lines that end at the line feeds in blank_ends.  A
 	// blank line begins after the last byte before it that is not a space;
-	// with none in this word, it began at `otherwise`.
+	// the first line of the word, when blank, began at `otherwise`.
 	__attribute__((always_inline)) void
-	drop_blank_lines(uint64_t blank_ends, uint64_t sp, uint64_t word_at, uint64_t otherwise)
+	drop_blank_lines(uint64_t blank_ends, uint64_t lf, uint64_t sp, const unsigned char *word,
+			 uint64_t word_at, uint64_t otherwise)
 	{
-		for (; blank_ends; blank_ends &= blank_ends - 1) {
-			uint64_t before = ~sp & ((blank_ends & -blank_ends) - 1);
-			uint64_t from = before ? word_at + 64 - bits_above_highest(before) : otherwise;
-			keep_range(emit_from, from);
-			emit_from = word_at + lowest_bit(blank_ends) + 1;
+		if (!(blank_ends & (blank_ends - 1))) {
+			// One blank line: the runs on either side may be long.
+			if (blank_ends) {
+				uint64_t before = ~sp & (blank_ends - 1);
+				keep_range(emit_from,
+					   before ? word_at + 64 - bits_above_highest(before) : otherwise);
+				emit_from = word_at + lowest_bit(blank_ends) + 1;
+			}
+			return;
 		}
+		// Several: the run up to the first is passed on, the kept bytes
+		// between the first and the last are copied out together.
+		const uint64_t blank = blank_line_bytes(blank_ends, lf, sp);
+		keep_range(emit_from, blank & 1 ? otherwise : word_at + lowest_bit(blank));
+		const unsigned last = 63 - bits_above_highest(blank);
+		const uint64_t between = -(blank & -blank) & ((uint64_t(1) << last) - 1);
+		if (uint64_t kept = between & ~blank)
+			copy_word(word, kept);
+		emit_from = word_at + last + 1;
 	}
 
 	// A word that begins or ends inside a line's leading spaces, or inside
 	// a line being dropped, or that is short: `count` bytes.
 	__attribute__((always_inline)) void
-	careful_word(uint64_t lf, uint64_t sp, unsigned count, uint64_t word_at)
+	careful_word(const unsigned char *word, uint64_t lf, uint64_t sp, unsigned count,
+		     uint64_t word_at)
 	{
 		const uint64_t valid = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
 		const uint64_t starts = ((lf << 1) | after_lf) & valid;
@@ -166,7 +274,7 @@ struct block_scanner {
 			}
 		}
 
-		drop_blank_lines(sum & lf, sp, word_at, carry ? line_start : word_at);
+		drop_blank_lines(sum & lf, lf, sp, word, word_at, carry ? line_start : word_at);
 
 		if (carry_out) {
 			// The word ends in the leading spaces of a line: remember
@@ -189,26 +297,31 @@ struct block_scanner {
 			uint64_t lf, sp, sum;
 			classify(word, lf, sp);
 			if (__builtin_expect(carry | dropping, 0)) {
-				careful_word(lf, sp, 64, block_at + uint64_t(word - bytes));
+				careful_word(word, lf, sp, 64, block_at + uint64_t(word - bytes));
 				word += 64;
 				continue;
 			}
 			// Most words hold no blank line and do not end inside a
-			// line's leading spaces: pass over them with the least work.
+			// line's leading spaces: pass over them with the least
+			// work, the state in locals.
 			bool carry_out;
-			while (!(carry_out = __builtin_add_overflow(sp, (lf << 1) | after_lf, &sum)) &&
+			uint64_t after = after_lf;
+			while (!(carry_out = __builtin_add_overflow(sp, (lf << 1) | after, &sum)) &&
 			       !(sum & lf)) {
-				after_lf = lf >> 63;
+				after = lf >> 63;
 				word += 64;
 				if (word == last_word)
-					return;
+					break;
 				classify(word, lf, sp);
 			}
+			after_lf = after;
+			if (word == last_word)
+				break;
 			const uint64_t word_at = block_at + uint64_t(word - bytes);
 			if (carry_out) {
-				careful_word(lf, sp, 64, word_at);
+				careful_word(word, lf, sp, 64, word_at);
 			} else {
-				drop_blank_lines(sum & lf, sp, word_at, word_at);
+				drop_blank_lines(sum & lf, lf, sp, word, word_at, word_at);
 				after_lf = lf >> 63;
 			}
 			word += 64;
@@ -225,7 +338,7 @@ struct block_scanner {
 			memcpy(word, tail, count);
 			uint64_t lf, sp;
 			classify(word, lf, sp);
-			careful_word(lf, sp, unsigned(count),
+			careful_word(word, lf, sp, unsigned(count),
 				     block_at + uint64_t(tail - reinterpret_cast<const unsigned char *>(block)));
 		}
 		if (!dropping) {
@@ -238,13 +351,15 @@ struct block_scanner {
 	}
 };
 
-template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces)>
+template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
+	  char *compact(const unsigned char *, uint64_t, char *) = compact_portable>
 __attribute__((always_inline)) inline void
 scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	block_scanner<classify> s;
+	block_scanner<classify, compact> s;
 	s.sink = sink;
 	s.block = block;
+	s.block_end = block + size;
 	s.block_at = f->offset;
 	s.emit_from = f->emit_from;
 	s.line_start = f->line_start;

@@ -19,6 +19,26 @@ static bool has_lzcnt()
 	unsigned eax, ebx, ecx, edx;
 	return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) && (ecx & bit_LZCNT);
 }
+
+#ifdef __x86_64__
+// AMD's processors before family 19h (Zen 3) do bit deposit and extract in
+// microcode, taking up to hundreds of cycles.
+static bool bit_deposit_is_slow()
+{
+	unsigned eax, ebx, ecx, edx;
+	if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx))
+		return true;
+	const bool amd = (ebx == 0x68747541 && edx == 0x69746e65 && ecx == 0x444d4163) || // AuthenticAMD
+			 (ebx == 0x6f677948 && edx == 0x6e65476e && ecx == 0x656e6975);   // HygonGenuine
+	if (!amd)
+		return false;
+	__get_cpuid(1, &eax, &ebx, &ecx, &edx);
+	unsigned family = (eax >> 8) & 0xf;
+	if (family == 0xf)
+		family += (eax >> 20) & 0xff;
+	return family < 0x19;
+}
+#endif
 #endif
 
 bool scan_path_available(scan_path path)
@@ -35,6 +55,11 @@ bool scan_path_available(scan_path path)
 		return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
 		       has_lzcnt();
 #endif
+#ifdef __x86_64__
+	case scan_avx2_bmi2:
+		return scan_path_available(scan_avx2) && __builtin_cpu_supports("bmi2") &&
+		       !bit_deposit_is_slow();
+#endif
 	default:
 		return false;
 	}
@@ -50,7 +75,7 @@ scan_path fastest_scan_path()
 
 const char *scan_path_name(scan_path path)
 {
-	static const char *const names[scan_path_count] = {"scalar", "sse2", "avx2"};
+	static const char *const names[scan_path_count] = {"scalar", "sse2", "avx2", "avx2+bmi2"};
 	return path < scan_path_count ? names[path] : "unknown";
 }
 
@@ -62,6 +87,10 @@ void filter_init(line_filter *filter, scan_path path)
 		filter->scan = scan_with_sse2;
 	else if (path == scan_avx2)
 		filter->scan = scan_with_avx2;
+#ifdef __x86_64__
+	else if (path == scan_avx2_bmi2)
+		filter->scan = scan_with_avx2_bmi2;
+#endif
 #else
 	(void)path;
 #endif

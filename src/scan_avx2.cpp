@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The AVX2 scan path: two 32-byte compares a word, and kept bytes moved
+// The AVX2 scan paths: two 32-byte compares a word, and kept bytes moved
 // together with byte shuffles.  Built with -mavx2 -mbmi -mlzcnt and chosen
-// only where the processor has all three.
+// only where the processor has all three; the second path also uses BMI2.
 #include "scan_block.h"
 
 #include <immintrin.h>
@@ -54,9 +54,28 @@ char *compact_avx2(const unsigned char *word, uint64_t keep, char *to)
 	return to;
 }
 
+#ifdef __x86_64__
+// The i-th line start of a word pairs with the i-th end of leading spaces:
+// the ends that are line feeds, gathered to the low bits, are spread over
+// the starts.
+__attribute__((target("bmi2"))) uint64_t blank_starts_bmi2(uint64_t blank_ends, uint64_t, uint64_t, uint64_t starts,
+			   uint64_t landings)
+{
+	return _pdep_u64(_pext_u64(blank_ends, landings), starts);
+}
+#endif
+
 } // namespace
 
 void scan_with_avx2(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
 	scan_block<classify_avx2, compact_avx2>(f, block, size, sink);
 }
+
+#ifdef __x86_64__
+__attribute__((target("bmi2"))) void
+scan_with_avx2_bmi2(line_filter *f, const char *block, size_t size, kept_sink *sink)
+{
+	scan_block<classify_avx2, compact_avx2, blank_starts_bmi2>(f, block, size, sink);
+}
+#endif

@@ -28,6 +28,7 @@
 void scan_with_scalar(line_filter *, const char *, size_t, kept_sink *);
 void scan_with_sse2(line_filter *, const char *, size_t, kept_sink *);
 void scan_with_avx2(line_filter *, const char *, size_t, kept_sink *);
+void scan_with_avx2_bmi2(line_filter *, const char *, size_t, kept_sink *);
 
 extern const char blank_window_of_spaces[blank_window + 1];
 
@@ -45,20 +46,19 @@ inline uint64_t reverse_bits(uint64_t x)
 	return ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
 }
 
-// The bytes of the blank lines that end at the line feeds blank_ends, each
-// line from its first byte to its line feed; the first line of the word is
-// taken to begin at bit 0.  A blank line inside the word is spaces from the
-// line feed before it up to its own: a carry started below each line feed
-// and run down through the spaces lands on that earlier line feed.
-inline uint64_t blank_line_bytes(uint64_t blank_ends, uint64_t lf, uint64_t sp)
+// Where the blank lines that end at the line feeds blank_ends begin, given
+// the bitmaps of a word, its line starts (bit 0 when a line's leading spaces
+// run on into the word) and where the leading spaces of each line end.  A
+// blank line inside the word is spaces from the line feed before it up to
+// its own: a carry started below each line feed and run down through the
+// spaces lands on that earlier line feed.  The first line of the word
+// begins at bit 0.
+inline uint64_t blank_starts_portable(uint64_t blank_ends, uint64_t lf, uint64_t sp, uint64_t,
+				      uint64_t)
 {
 	const uint64_t reversed_lf = reverse_bits(lf);
 	const uint64_t landed = (reverse_bits(sp) + (reversed_lf << 1)) & reversed_lf;
-	const uint64_t before_blank = reverse_bits(landed);
-	const uint64_t first_blank = (blank_ends & lf & -lf) != 0;
-	// Each line is the bits from its start up to its line feed: the bit
-	// above the line feed less the bit of the start.
-	return (blank_ends << 1) - ((before_blank << 1) | first_blank);
+	return (reverse_bits(landed) << 1) | ((blank_ends & lf & -lf) != 0);
 }
 
 // Copies the bytes of a 64-byte word whose bits are set in `keep` to `to`,
@@ -113,9 +113,12 @@ __attribute__((noinline, cold)) inline void empty_sink(kept_sink *sink, kept_spa
 }
 
 // compact, given a word and a mask, copies the bytes under the mask as
-// compact_portable does; a scan path may bring a faster one.
+// compact_portable does; blank_starts finds where blank lines begin as
+// blank_starts_portable does.  A scan path may bring faster ones.
+typedef char *compact_fn(const unsigned char *, uint64_t, char *);
+typedef uint64_t blank_starts_fn(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t);
 template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
-	  char *compact(const unsigned char *, uint64_t, char *) = compact_portable>
+	  compact_fn compact = compact_portable, blank_starts_fn blank_starts = blank_starts_portable>
 struct block_scanner {
 	kept_sink *sink;
 	const char *block;
@@ -204,8 +207,8 @@ struct block_scanner {
 	// blank line begins after the last byte before it that is not a space;
 	// the first line of the word, when blank, began at `otherwise`.
 	__attribute__((always_inline)) void
-	drop_blank_lines(uint64_t blank_ends, uint64_t lf, uint64_t sp, const unsigned char *word,
-			 uint64_t word_at, uint64_t otherwise)
+	drop_blank_lines(uint64_t blank_ends, uint64_t lf, uint64_t sp, uint64_t starts,
+			 uint64_t sum, const unsigned char *word, uint64_t word_at, uint64_t otherwise)
 	{
 		if (!(blank_ends & (blank_ends - 1))) {
 			// One blank line: the runs on either side may be long.
@@ -219,7 +222,10 @@ struct block_scanner {
 		}
 		// Several: the run up to the first is passed on, the kept bytes
 		// between the first and the last are copied out together.
-		const uint64_t blank = blank_line_bytes(blank_ends, lf, sp);
+		// Each blank line is the bits from its start up to its line
+		// feed: the bit above the line feed less the bit of the start.
+		const uint64_t blank =
+			(blank_ends << 1) - blank_starts(blank_ends, lf, sp, starts, sum & ~sp);
 		keep_range(emit_from, blank & 1 ? otherwise : word_at + lowest_bit(blank));
 		const unsigned last = 63 - bits_above_highest(blank);
 		const uint64_t between = -(blank & -blank) & ((uint64_t(1) << last) - 1);
@@ -274,7 +280,8 @@ struct block_scanner {
 			}
 		}
 
-		drop_blank_lines(sum & lf, lf, sp, word, word_at, carry ? line_start : word_at);
+		drop_blank_lines(sum & lf, lf, sp, starts | carry, sum, word, word_at,
+				 carry ? line_start : word_at);
 
 		if (carry_out) {
 			// The word ends in the leading spaces of a line: remember
@@ -321,7 +328,8 @@ struct block_scanner {
 			if (carry_out) {
 				careful_word(word, lf, sp, 64, word_at);
 			} else {
-				drop_blank_lines(sum & lf, lf, sp, word, word_at, word_at);
+				drop_blank_lines(sum & lf, lf, sp, (lf << 1) | after_lf, sum, word,
+						 word_at, word_at);
 				after_lf = lf >> 63;
 			}
 			word += 64;
@@ -352,11 +360,11 @@ struct block_scanner {
 };
 
 template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
-	  char *compact(const unsigned char *, uint64_t, char *) = compact_portable>
+	  compact_fn compact = compact_portable, blank_starts_fn blank_starts = blank_starts_portable>
 __attribute__((always_inline)) inline void
 scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	block_scanner<classify, compact> s;
+	block_scanner<classify, compact, blank_starts> s;
 	s.sink = sink;
 	s.block = block;
 	s.block_end = block + size;

@@ -58,8 +58,8 @@ char *compact_avx2(const unsigned char *word, uint64_t keep, char *to)
 // The i-th line start of a word pairs with the i-th end of leading spaces:
 // the ends that are line feeds, gathered to the low bits, are spread over
 // the starts.
-__attribute__((target("bmi2"))) uint64_t blank_starts_bmi2(uint64_t blank_ends, uint64_t, uint64_t, uint64_t starts,
-			   uint64_t landings)
+__attribute__((target("bmi2"))) uint64_t
+blank_starts_bmi2(uint64_t blank_ends, uint64_t, uint64_t, uint64_t starts, uint64_t landings)
 {
 	return _pdep_u64(_pext_u64(blank_ends, landings), starts);
 }

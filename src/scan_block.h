@@ -14,8 +14,10 @@
 //
 // Blank lines are the gaps between the kept runs.  A long run is handed to
 // the sink where it lies; a short one is copied into the sink's buffer,
-// joining the copied run before it (see copy_below).  The leading spaces of a line that is
-// still undecided at the end of a block are held back: they are known to be
+// joining the copied run before it (see copy_below).  A word with several
+// blank lines gets a mask of the bytes to drop, and its kept bytes are
+// copied out together.  The leading spaces of a line that is still
+// undecided at the end of a block are held back: they are known to be
 // spaces, so when the line turns out to be kept they are written from a
 // constant string.
 #ifndef DROPBLANK_SCAN_BLOCK_H
@@ -96,9 +98,6 @@ inline char *compact_portable(const unsigned char *word, uint64_t keep, char *to
 	return to;
 }
 
-// The state of the scan inside one block, and its steps.  classify sets one
-// bit for each of 64 bytes: in line_feeds where the byte is a line feed, in
-// spaces where it is a space.
 // Hands the kept runs to the sink's flush and empties the sink.  Kept out of
 // line, so that the scanner's state never leaves registers for it.
 __attribute__((noinline, cold)) inline void empty_sink(kept_sink *sink, kept_span *span_end,
@@ -112,9 +111,12 @@ __attribute__((noinline, cold)) inline void empty_sink(kept_sink *sink, kept_spa
 	sink->copied_count = 0;
 }
 
-// compact, given a word and a mask, copies the bytes under the mask as
-// compact_portable does; blank_starts finds where blank lines begin as
-// blank_starts_portable does.  A scan path may bring faster ones.
+// The state of the scan inside one block, and its steps.  classify sets one
+// bit for each of 64 bytes: in line_feeds where the byte is a line feed, in
+// spaces where it is a space.  compact, given a word and a mask, copies the
+// bytes under the mask as compact_portable does; blank_starts finds where
+// blank lines begin as blank_starts_portable does.  A scan path must bring
+// its classify and may bring faster ones of the other two.
 typedef char *compact_fn(const unsigned char *, uint64_t, char *);
 typedef uint64_t blank_starts_fn(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t);
 template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
@@ -339,6 +341,8 @@ struct block_scanner {
 	// The bytes after the last whole word, and what is left to pass on.
 	__attribute__((always_inline)) void finish_block(const unsigned char *tail, size_t count)
 	{
+		const uint64_t tail_at =
+			block_at + uint64_t(tail - reinterpret_cast<const unsigned char *>(block));
 		if (count) {
 			// Zero bytes are neither line feeds nor spaces, so padding
 			// adds nothing to either bitmap.
@@ -346,12 +350,10 @@ struct block_scanner {
 			memcpy(word, tail, count);
 			uint64_t lf, sp;
 			classify(word, lf, sp);
-			careful_word(word, lf, sp, unsigned(count),
-				     block_at + uint64_t(tail - reinterpret_cast<const unsigned char *>(block)));
+			careful_word(word, lf, sp, unsigned(count), tail_at);
 		}
 		if (!dropping) {
-			uint64_t end = block_at + uint64_t(tail - reinterpret_cast<const unsigned char *>(block)) + count;
-			uint64_t hold = carry ? line_start : end;
+			uint64_t hold = carry ? line_start : tail_at + count;
 			keep_range(emit_from, hold);
 			emit_from = hold;
 		}

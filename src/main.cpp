@@ -105,11 +105,12 @@ bool is_pipe(int fd)
 }
 
 // A larger pipe buffer only saves time: where the system refuses it, the
-// default does.
+// default does.  One already larger is left as it is.
 void widen_pipe(int fd)
 {
 #ifdef F_SETPIPE_SZ
-	(void)fcntl(fd, F_SETPIPE_SZ, int(pipe_size));
+	if (fcntl(fd, F_GETPIPE_SZ) < int(pipe_size))
+		(void)fcntl(fd, F_SETPIPE_SZ, int(pipe_size));
 #else
 	(void)fd;
 #endif

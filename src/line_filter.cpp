@@ -28,8 +28,9 @@ static bool bit_deposit_is_slow()
 	unsigned eax, ebx, ecx, edx;
 	if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx))
 		return true;
-	const bool amd = (ebx == 0x68747541 && edx == 0x69746e65 && ecx == 0x444d4163) || // AuthenticAMD
-			 (ebx == 0x6f677948 && edx == 0x6e65476e && ecx == 0x656e6975);   // HygonGenuine
+	// The vendor is AuthenticAMD or HygonGenuine.
+	const bool amd = (ebx == 0x68747541 && edx == 0x69746e65 && ecx == 0x444d4163) ||
+			 (ebx == 0x6f677948 && edx == 0x6e65476e && ecx == 0x656e6975);
 	if (!amd)
 		return false;
 	__get_cpuid(1, &eax, &ebx, &ecx, &edx);

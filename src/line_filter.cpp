@@ -24,6 +24,27 @@ static bool has_lzcnt()
 	unsigned eax, ebx, ecx, edx;
 	return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) && (ecx & bit_LZCNT);
 }
+
+#ifdef __x86_64__
+// AMD's processors before family 19h (Zen 3) do bit deposit and extract in
+// microcode, taking up to hundreds of cycles.
+static bool bit_deposit_is_slow()
+{
+	unsigned eax, ebx, ecx, edx;
+	if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx))
+		return true;
+	// The vendor is AuthenticAMD or HygonGenuine.
+	const bool amd = (ebx == 0x68747541 && edx == 0x69746e65 && ecx == 0x444d4163) ||
+			 (ebx == 0x6f677948 && edx == 0x6e65476e && ecx == 0x656e6975);
+	if (!amd)
+		return false;
+	__get_cpuid(1, &eax, &ebx, &ecx, &edx);
+	unsigned family = (eax >> 8) & 0xf;
+	if (family == 0xf)
+		family += (eax >> 20) & 0xff;
+	return family < 0x19;
+}
+#endif
 #endif
 
 bool scan_path_available(scan_path path)
@@ -39,6 +60,11 @@ bool scan_path_available(scan_path path)
 		__builtin_cpu_init();
 		return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
 		       has_lzcnt();
+#endif
+#ifdef __x86_64__
+	case scan_avx2_bmi2:
+		return scan_path_available(scan_avx2) && __builtin_cpu_supports("bmi2") &&
+		       !bit_deposit_is_slow();
 #endif
 #ifdef DROPBLANK_NEON
 	case scan_neon:
@@ -59,7 +85,8 @@ scan_path fastest_scan_path()
 
 const char *scan_path_name(scan_path path)
 {
-	static const char *const names[scan_path_count] = {"scalar", "sse2", "avx2", "neon"};
+	static const char *const names[scan_path_count] = {"scalar", "sse2", "avx2", "avx2+bmi2",
+							     "neon"};
 	return path < scan_path_count ? names[path] : "unknown";
 }
 
@@ -71,6 +98,10 @@ void filter_init(line_filter *filter, scan_path path)
 		filter->scan = scan_with_sse2;
 	else if (path == scan_avx2)
 		filter->scan = scan_with_avx2;
+#ifdef __x86_64__
+	else if (path == scan_avx2_bmi2)
+		filter->scan = scan_with_avx2_bmi2;
+#endif
 #elif defined(DROPBLANK_NEON)
 	if (path == scan_neon)
 		filter->scan = scan_with_neon;
@@ -100,4 +131,6 @@ void filter_finish(line_filter *filter, kept_sink *sink)
 	filter->after_line_feed = true;
 	if (sink->count)
 		sink->flush(sink);
+	sink->count = 0;
+	sink->copied_count = 0;
 }

@@ -14,8 +14,8 @@
 
 const unsigned blank_window = 70;
 
-// A run of kept bytes.  It points into the block being filtered or into
-// constant storage.
+// A run of kept bytes.  It points into the block being filtered, into the
+// sink's own copy buffer or into constant storage.
 struct kept_span {
 	const char *bytes;
 	size_t count;
@@ -23,20 +23,34 @@ struct kept_span {
 
 const size_t kept_span_capacity = 1024;
 
+// Kept runs go out by whichever way is cheaper for their length.  The
+// system pays for each entry of a gather list, so a run shorter than
+// copy_below bytes is copied into the sink's buffer, where it joins the
+// copied run before it; a longer one is handed on where it lies.
+const size_t copy_below = 256;
+const size_t copy_capacity = 64 * 1024;
+// Stores of whole words may run this far past the copied bytes.
+const size_t copy_slack = 64;
+
 // Collects the kept runs of a block and hands them on through flush, which
-// must write them out and set count to 0.  flush is called whenever the
-// spans are full and before filter_block or filter_finish returns, so no
-// span outlives the block it points into.
+// must write them out.  flush is called whenever the spans or the copy
+// buffer are full and before filter_block or filter_finish returns, so no
+// span outlives the block it points into; after it the sink is empty.
 struct kept_sink {
 	kept_span spans[kept_span_capacity];
 	size_t count;
+	char copied[copy_capacity + copy_slack];
+	size_t copied_count;
 	void (*flush)(kept_sink *);
 	void *context;
 };
 
 // How the bytes of a block are classified.  All paths give the same result;
-// they differ only in speed.
-enum scan_path { scan_scalar, scan_sse2, scan_avx2, scan_neon, scan_path_count };
+// they differ only in speed.  avx2+bmi2 pairs the line starts of a word with
+// the ends of their leading spaces by bit deposit and extract, where those
+// are fast.
+enum scan_path { scan_scalar, scan_sse2, scan_avx2, scan_avx2_bmi2, scan_neon,
+		 scan_path_count };
 
 struct line_filter {
 	void (*scan)(line_filter *, const char *, size_t, kept_sink *);

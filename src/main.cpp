@@ -6,6 +6,7 @@
 // before the block buffer is used again.  Both streams keep the platform's
 // default mode, so on Windows the C runtime turns CRLF into LF on the way in
 // and back on the way out.
+#include "gather_write.h"
 #include "line_filter.h"
 #include "same_file.h"
 
@@ -28,13 +29,18 @@
 
 namespace {
 
+// From a file, blocks of 128 KiB read fastest.  A pipe is read up to its
+// whole buffer at once, which is made 1 MiB where the system allows, so
+// that the producer, dropblank and the consumer switch less often.
 const size_t block_size = 128 * 1024;
+const size_t pipe_size = 1024 * 1024;
+size_t read_size = block_size;
 
 // Direct I/O reads want the buffer aligned to the page, or to more where the
 // file system says so; the storage has room to align it that far.
 const size_t page_size = 4096;
 const size_t most_alignment = 64 * 1024;
-alignas(page_size) char block_storage[block_size + most_alignment - page_size];
+alignas(page_size) char block_storage[pipe_size + most_alignment - page_size];
 char *block;
 
 [[noreturn]] void fail(const char *what, const char *reason)
@@ -108,7 +114,7 @@ void write_runs(kept_sink *runs)
 	runs->count = 0;
 }
 
-void start_output()
+void start_streams()
 {
 	setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 }
@@ -123,7 +129,7 @@ void finish_output()
 long read_block()
 {
 	clear_system_error();
-	return _read(0, block, block_size);
+	return _read(0, block, unsigned(read_size));
 }
 
 size_t input_alignment()
@@ -142,7 +148,11 @@ static_assert(sizeof(kept_span) == sizeof(iovec) &&
 		      offsetof(kept_span, bytes) == offsetof(iovec, iov_base) &&
 		      offsetof(kept_span, count) == offsetof(iovec, iov_len),
 	      "a span is laid out as an iovec");
-iovec rest[kept_span_capacity];
+
+long write_to_output(void *, const kept_span *spans, int count)
+{
+	return long(writev(STDOUT_FILENO, reinterpret_cast<const iovec *>(spans), count));
+}
 
 // errno is the system's own reason here.
 void clear_system_error()
@@ -156,38 +166,37 @@ const char *error_reason(int error)
 
 void write_runs(kept_sink *runs)
 {
-	const iovec *next = reinterpret_cast<const iovec *>(runs->spans);
-	int left = int(runs->count);
-	size_t unwritten = 0;
-	for (size_t i = 0; i < runs->count; i++)
-		unwritten += runs->spans[i].count;
-	while (unwritten > 0) {
-		ssize_t written = writev(STDOUT_FILENO, next, left);
-		if (written < 0) {
-			if (errno == EINTR)
-				continue;
-			fail("write error", error_reason(errno));
-		}
-		unwritten -= size_t(written);
-		if (unwritten == 0)
-			break;
-		// Short writes are rare: go on from a copy of what is left.
-		size_t done = size_t(written);
-		while (left > 0 && done >= next->iov_len) {
-			done -= next->iov_len;
-			next++;
-			left--;
-		}
-		memmove(rest, next, size_t(left) * sizeof *rest);
-		rest[0].iov_base = static_cast<char *>(rest[0].iov_base) + done;
-		rest[0].iov_len -= done;
-		next = rest;
-	}
+	if (int error = write_gathered(runs->spans, runs->count, write_to_output, nullptr))
+		fail("write error", error_reason(error));
 	runs->count = 0;
 }
 
-void start_output()
+bool is_pipe(int fd)
 {
+	struct stat st;
+	return fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A larger pipe buffer only saves time: where the system refuses it, the
+// default does.  One already larger is left as it is.
+void widen_pipe(int fd)
+{
+#ifdef F_SETPIPE_SZ
+	if (fcntl(fd, F_GETPIPE_SZ) < int(pipe_size))
+		(void)fcntl(fd, F_SETPIPE_SZ, int(pipe_size));
+#else
+	(void)fd;
+#endif
+}
+
+void start_streams()
+{
+	if (is_pipe(STDIN_FILENO)) {
+		widen_pipe(STDIN_FILENO);
+		read_size = pipe_size;
+	}
+	if (is_pipe(STDOUT_FILENO))
+		widen_pipe(STDOUT_FILENO);
 }
 
 void finish_output()
@@ -202,7 +211,7 @@ long read_block()
 {
 	ssize_t got;
 	do
-		got = read(STDIN_FILENO, block, block_size);
+		got = read(STDIN_FILENO, block, read_size);
 	while (got < 0 && errno == EINTR);
 	return long(got);
 }
@@ -312,7 +321,7 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	block = aligned_block();
-	start_output();
+	start_streams();
 	sink.flush = write_runs;
 	line_filter filter;
 	filter_init(&filter, chosen_scan_path());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The AVX2 scan path: two 32-byte compares a word.  Built with -mavx2 -mbmi
-// -mlzcnt and chosen only where the processor has all three.
+// The AVX2 scan paths: two 32-byte compares a word, and kept bytes moved
+// together with byte shuffles.  Built with -mavx2 -mbmi -mlzcnt and chosen
+// only where the processor has all three; the second path also uses BMI2.
 #include "scan_block.h"
 
 #include <immintrin.h>
@@ -20,9 +21,61 @@ void classify_avx2(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &s
 	spaces = byte_mask(lo, sp) | byte_mask(hi, sp) << 32;
 }
 
+// For each mask of 8 bytes, the positions of its set bits in order, one a
+// byte: the shuffle that moves those bytes to the front.
+struct compaction_table {
+	uint64_t shuffle[256];
+	unsigned char count[256];
+	constexpr compaction_table() : shuffle(), count()
+	{
+		for (unsigned mask = 0; mask < 256; mask++) {
+			unsigned n = 0;
+			for (unsigned bit = 0; bit < 8; bit++)
+				if ((mask >> bit) & 1)
+					shuffle[mask] |= uint64_t(bit) << (8 * n++);
+			count[mask] = (unsigned char)n;
+		}
+	}
+};
+constexpr compaction_table compaction;
+
+// The kept bytes of a word, 8 at a time: one shuffle moves a piece's kept
+// bytes to its front, and the next piece is stored over the rest.
+char *compact_avx2(const unsigned char *word, uint64_t keep, char *to)
+{
+	for (unsigned at = 0; at < 64; at += 8) {
+		const unsigned mask = (keep >> at) & 0xff;
+		__m128i piece = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(word + at));
+		__m128i shuffle = _mm_loadl_epi64(
+			reinterpret_cast<const __m128i *>(&compaction.shuffle[mask]));
+		_mm_storel_epi64(reinterpret_cast<__m128i *>(to), _mm_shuffle_epi8(piece, shuffle));
+		to += compaction.count[mask];
+	}
+	return to;
+}
+
+#ifdef __x86_64__
+// The i-th line start of a word pairs with the i-th end of leading spaces:
+// the ends that are line feeds, gathered to the low bits, are spread over
+// the starts.
+__attribute__((target("bmi2"))) uint64_t
+blank_starts_bmi2(uint64_t blank_ends, uint64_t, uint64_t, uint64_t starts, uint64_t landings)
+{
+	return _pdep_u64(_pext_u64(blank_ends, landings), starts);
+}
+#endif
+
 } // namespace
 
 void scan_with_avx2(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<classify_avx2>(f, block, size, sink);
+	scan_block<classify_avx2, compact_avx2>(f, block, size, sink);
 }
+
+#ifdef __x86_64__
+__attribute__((target("bmi2"))) void
+scan_with_avx2_bmi2(line_filter *f, const char *block, size_t size, kept_sink *sink)
+{
+	scan_block<classify_avx2, compact_avx2, blank_starts_bmi2>(f, block, size, sink);
+}
+#endif

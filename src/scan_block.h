@@ -12,9 +12,12 @@
 // integer operations whatever its lines hold, and only blank lines and the
 // rare run of leading spaces that crosses a word take a branch.
 //
-// Blank lines are the gaps between the kept runs; the runs are handed to the
-// sink as they are, without copying.  The leading spaces of a line that is
-// still undecided at the end of a block are held back: they are known to be
+// Blank lines are the gaps between the kept runs.  A long run is handed to
+// the sink where it lies; a short one is copied into the sink's buffer,
+// joining the copied run before it (see copy_below).  A word with several
+// blank lines gets a mask of the bytes to drop, and its kept bytes are
+// copied out together.  The leading spaces of a line that is still
+// undecided at the end of a block are held back: they are known to be
 // spaces, so when the line turns out to be kept they are written from a
 // constant string.
 #ifndef DROPBLANK_SCAN_BLOCK_H
@@ -28,6 +31,7 @@ void scan_with_scalar(line_filter *, const char *, size_t, kept_sink *);
 void scan_with_sse2(line_filter *, const char *, size_t, kept_sink *);
 void scan_with_avx2(line_filter *, const char *, size_t, kept_sink *);
 void scan_with_neon(line_filter *, const char *, size_t, kept_sink *);
+void scan_with_avx2_bmi2(line_filter *, const char *, size_t, kept_sink *);
 
 extern const char blank_window_of_spaces[blank_window + 1];
 
@@ -36,50 +40,209 @@ namespace {
 inline unsigned lowest_bit(uint64_t bits) { return __builtin_ctzll(bits); }
 inline unsigned bits_above_highest(uint64_t bits) { return __builtin_clzll(bits); }
 
-// classify sets one bit for each of 64 bytes: in line_feeds where the byte
-// is a line feed, in spaces where it is a space.
-template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces)>
-__attribute__((always_inline)) inline void
-scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
+// The bits of a word in the opposite order, so that a carry can run down.
+inline uint64_t reverse_bits(uint64_t x)
 {
-	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
-	const uint64_t block_at = f->offset;
-	uint64_t emit_from = f->emit_from, line_start = f->line_start;
-	uint64_t after_lf = f->after_line_feed, carry = f->in_leading_spaces;
-	bool dropping = f->dropping;
-	kept_span *span = sink->spans + sink->count;
-	kept_span *const spans_end = sink->spans + kept_span_capacity;
+	x = __builtin_bswap64(x);
+	x = ((x >> 4) & 0x0f0f0f0f0f0f0f0f) | ((x & 0x0f0f0f0f0f0f0f0f) << 4);
+	x = ((x >> 2) & 0x3333333333333333) | ((x & 0x3333333333333333) << 2);
+	return ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
+}
 
-	auto keep = [&](const char *from, size_t count) __attribute__((always_inline)) {
-		*span++ = {from, count};
-		if (__builtin_expect(span == spans_end, 0)) {
-			sink->count = kept_span_capacity;
-			sink->flush(sink);
-			span = sink->spans + sink->count;
+// Where the blank lines that end at the line feeds blank_ends begin, given
+// the bitmaps of a word, its line starts (bit 0 when a line's leading spaces
+// run on into the word) and where the leading spaces of each line end.  A
+// blank line inside the word is spaces from the line feed before it up to
+// its own: a carry started below each line feed and run down through the
+// spaces lands on that earlier line feed.  The first line of the word
+// begins at bit 0.
+inline uint64_t blank_starts_portable(uint64_t blank_ends, uint64_t lf, uint64_t sp, uint64_t,
+				      uint64_t)
+{
+	const uint64_t reversed_lf = reverse_bits(lf);
+	const uint64_t landed = (reverse_bits(sp) + (reversed_lf << 1)) & reversed_lf;
+	return (reverse_bits(landed) << 1) | ((blank_ends & lf & -lf) != 0);
+}
+
+// Copies the bytes of a 64-byte word whose bits are set in `keep` to `to`,
+// in order, and returns the end of the copy.  It stores whole 8-byte
+// pieces, so up to 7 bytes past the end may be overwritten.  This is the
+// portable way: a run of kept bytes at a time, each read with 8-byte loads
+// that stay inside the word.
+inline char *compact_portable(const unsigned char *word, uint64_t keep, char *to)
+{
+	while (keep) {
+		const unsigned from = lowest_bit(keep);
+		// Filling the zeros below the run and adding one clears the run
+		// and sets the bit above it.
+		const uint64_t above = (keep | (keep - 1)) + 1;
+		const unsigned end = above ? lowest_bit(above) : 64;
+		keep &= above;
+		const unsigned count = end - from;
+		if (count <= 8) {
+			const unsigned at = from < 56 ? from : 56;
+			uint64_t piece;
+			memcpy(&piece, word + at, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+			piece >>= 8 * (from - at);
+#else
+			piece <<= 8 * (from - at);
+#endif
+			memcpy(to, &piece, 8);
+		} else {
+			for (unsigned at = from; at + 8 < end; at += 8)
+				memcpy(to + (at - from), word + at, 8);
+			memcpy(to + count - 8, word + end - 8, 8);
 		}
-	};
+		to += count;
+	}
+	return to;
+}
+
+// Hands the kept runs to the sink's flush and empties the sink.  Kept out of
+// line, so that the scanner's state never leaves registers for it.
+__attribute__((noinline, cold)) inline void empty_sink(kept_sink *sink, kept_span *span_end,
+						     char *copy_end)
+{
+	sink->count = size_t(span_end - sink->spans);
+	sink->copied_count = size_t(copy_end - sink->copied);
+	if (sink->count)
+		sink->flush(sink);
+	sink->count = 0;
+	sink->copied_count = 0;
+}
+
+// The state of the scan inside one block, and its steps.  classify sets one
+// bit for each of 64 bytes: in line_feeds where the byte is a line feed, in
+// spaces where it is a space.  compact, given a word and a mask, copies the
+// bytes under the mask as compact_portable does; blank_starts finds where
+// blank lines begin as blank_starts_portable does.  A scan path must bring
+// its classify and may bring faster ones of the other two.
+typedef char *compact_fn(const unsigned char *, uint64_t, char *);
+typedef uint64_t blank_starts_fn(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t);
+template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
+	  compact_fn compact = compact_portable, blank_starts_fn blank_starts = blank_starts_portable>
+struct block_scanner {
+	kept_sink *sink;
+	const char *block;
+	const char *block_end;
+	uint64_t block_at;      // offset of the block in the input
+	uint64_t emit_from;     // first byte not yet passed on nor dropped
+	uint64_t line_start;    // where the line whose leading spaces run on began
+	uint64_t after_lf;      // the byte before this word was a line feed
+	uint64_t carry;         // this word begins inside a line's leading spaces
+	bool dropping;          // the current line is blank and its rest is skipped
+	kept_span *span;        // next free span
+	char *copy_to;          // next free byte of the copy buffer
+	bool copy_open;         // the last span ends at copy_to: a copy joins it
+
+	// Leaves room in the copy buffer for one more run below copy_below.
+	char *copy_limit() const { return sink->copied + copy_capacity - copy_below; }
+
+	__attribute__((always_inline)) void flush()
+	{
+		empty_sink(sink, span, copy_to);
+		span = sink->spans;
+		copy_to = sink->copied;
+		copy_open = false;
+	}
+
+	__attribute__((always_inline)) void gather(const char *from, size_t count)
+	{
+		*span++ = {from, count};
+		copy_open = false;
+		if (__builtin_expect(span == sink->spans + kept_span_capacity, 0))
+			flush();
+	}
+
+	// Takes the `count` bytes just stored at copy_to as kept, joining the
+	// copied run before them.
+	__attribute__((always_inline)) void take_copied(size_t count)
+	{
+		const bool joined = copy_open;
+		if (joined) {
+			span[-1].count += count;
+		} else {
+			*span++ = {copy_to, count};
+			copy_open = true;
+		}
+		copy_to += count;
+		if (__builtin_expect(copy_to > copy_limit(), 0) ||
+		    (!joined && __builtin_expect(span == sink->spans + kept_span_capacity, 0)))
+			flush();
+	}
+
+	// Copies the bytes of a word under a mask.
+	__attribute__((always_inline)) void copy_word(const unsigned char *word, uint64_t keep)
+	{
+		take_copied(size_t(compact(word, keep, copy_to) - copy_to));
+	}
+
+	__attribute__((always_inline)) void keep(const char *from, size_t count)
+	{
+		if (count < copy_below) {
+			memcpy(copy_to, from, count);
+			take_copied(count);
+		} else {
+			gather(from, count);
+		}
+	}
+
 	// Passes on the input from offset `from` up to `to`, both in this block.
-	auto keep_range = [&](uint64_t from, uint64_t to) __attribute__((always_inline)) {
-		if (to > from)
-			keep(block + (from - block_at), to - from);
-	};
+	__attribute__((always_inline)) void keep_range(uint64_t from, uint64_t to)
+	{
+		if (to <= from)
+			return;
+		const char *const bytes = block + (from - block_at);
+		const size_t count = to - from;
+		if (count < copy_below && bytes + copy_below <= block_end) {
+			// Whole 32-byte pieces, which may read past the run but
+			// not past the block, are cheaper than a call to memcpy.
+			for (size_t at = 0; at < count; at += 32)
+				memcpy(copy_to + at, bytes + at, 32);
+			take_copied(count);
+		} else {
+			keep(bytes, count);
+		}
+	}
 
 	// Drops the blank lines that end at the line feeds in blank_ends.  A
 	// blank line begins after the last byte before it that is not a space;
-	// with none in this word, it began at `otherwise`.
-	auto drop_blank_lines = [&](uint64_t blank_ends, uint64_t sp, uint64_t word_at,
-				    uint64_t otherwise) __attribute__((always_inline)) {
-		for (; blank_ends; blank_ends &= blank_ends - 1) {
-			uint64_t before = ~sp & ((blank_ends & -blank_ends) - 1);
-			uint64_t from = before ? word_at + 64 - bits_above_highest(before) : otherwise;
-			keep_range(emit_from, from);
-			emit_from = word_at + lowest_bit(blank_ends) + 1;
+	// the first line of the word, when blank, began at `otherwise`.
+	__attribute__((always_inline)) void
+	drop_blank_lines(uint64_t blank_ends, uint64_t lf, uint64_t sp, uint64_t starts,
+			 uint64_t sum, const unsigned char *word, uint64_t word_at, uint64_t otherwise)
+	{
+		if (!(blank_ends & (blank_ends - 1))) {
+			// One blank line: the runs on either side may be long.
+			if (blank_ends) {
+				uint64_t before = ~sp & (blank_ends - 1);
+				keep_range(emit_from,
+					   before ? word_at + 64 - bits_above_highest(before) : otherwise);
+				emit_from = word_at + lowest_bit(blank_ends) + 1;
+			}
+			return;
 		}
-	};
+		// Several: the run up to the first is passed on, the kept bytes
+		// between the first and the last are copied out together.
+		// Each blank line is the bits from its start up to its line
+		// feed: the bit above the line feed less the bit of the start.
+		const uint64_t blank =
+			(blank_ends << 1) - blank_starts(blank_ends, lf, sp, starts, sum & ~sp);
+		keep_range(emit_from, blank & 1 ? otherwise : word_at + lowest_bit(blank));
+		const unsigned last = 63 - bits_above_highest(blank);
+		const uint64_t between = -(blank & -blank) & ((uint64_t(1) << last) - 1);
+		if (uint64_t kept = between & ~blank)
+			copy_word(word, kept);
+		emit_from = word_at + last + 1;
+	}
+
 	// A word that begins or ends inside a line's leading spaces, or inside
 	// a line being dropped, or that is short: `count` bytes.
-	auto careful_step = [&](uint64_t lf, uint64_t sp, unsigned count,
-				uint64_t word_at) __attribute__((always_inline)) {
+	__attribute__((always_inline)) void
+	careful_word(const unsigned char *word, uint64_t lf, uint64_t sp, unsigned count,
+		     uint64_t word_at)
+	{
 		const uint64_t valid = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
 		const uint64_t starts = ((lf << 1) | after_lf) & valid;
 
@@ -120,7 +283,8 @@ scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 			}
 		}
 
-		drop_blank_lines(sum & lf, sp, word_at, carry ? line_start : word_at);
+		drop_blank_lines(sum & lf, lf, sp, starts | carry, sum, word, word_at,
+				 carry ? line_start : word_at);
 
 		if (carry_out) {
 			// The word ends in the leading spaces of a line: remember
@@ -132,64 +296,102 @@ scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 		}
 		carry = carry_out;
 		after_lf = (lf >> (count - 1)) & 1;
-	};
+	}
 
-	const unsigned char *word = bytes, *const last_word = bytes + size - (size % 64);
-	while (word != last_word) {
-		uint64_t lf, sp, sum;
-		classify(word, lf, sp);
-		if (__builtin_expect(carry | dropping, 0)) {
-			careful_step(lf, sp, 64, block_at + uint64_t(word - bytes));
-			word += 64;
-			continue;
-		}
-		// Most words hold no blank line and do not end inside a line's
-		// leading spaces: pass over them with the least work.
-		bool carry_out;
-		while (!(carry_out = __builtin_add_overflow(sp, (lf << 1) | after_lf, &sum)) &&
-		       !(sum & lf)) {
-			after_lf = lf >> 63;
-			word += 64;
+	// The whole words of the block, from `word` to `last_word`.
+	__attribute__((always_inline)) void
+	scan_words(const unsigned char *word, const unsigned char *last_word)
+	{
+		const unsigned char *const bytes = reinterpret_cast<const unsigned char *>(block);
+		while (word != last_word) {
+			uint64_t lf, sp, sum;
+			classify(word, lf, sp);
+			if (__builtin_expect(carry | dropping, 0)) {
+				careful_word(word, lf, sp, 64, block_at + uint64_t(word - bytes));
+				word += 64;
+				continue;
+			}
+			// Most words hold no blank line and do not end inside a
+			// line's leading spaces: pass over them with the least
+			// work, the state in locals.
+			bool carry_out;
+			uint64_t after = after_lf;
+			while (!(carry_out = __builtin_add_overflow(sp, (lf << 1) | after, &sum)) &&
+			       !(sum & lf)) {
+				after = lf >> 63;
+				word += 64;
+				if (word == last_word)
+					break;
+				classify(word, lf, sp);
+			}
+			after_lf = after;
 			if (word == last_word)
 				break;
-			classify(word, lf, sp);
-		}
-		if (word == last_word)
-			break;
-		if (carry_out) {
-			careful_step(lf, sp, 64, block_at + uint64_t(word - bytes));
-		} else {
 			const uint64_t word_at = block_at + uint64_t(word - bytes);
-			drop_blank_lines(sum & lf, sp, word_at, word_at);
-			after_lf = lf >> 63;
+			if (carry_out) {
+				careful_word(word, lf, sp, 64, word_at);
+			} else {
+				drop_blank_lines(sum & lf, lf, sp, (lf << 1) | after_lf, sum, word,
+						 word_at, word_at);
+				after_lf = lf >> 63;
+			}
+			word += 64;
 		}
-		word += 64;
-	}
-	const size_t at = size_t(word - bytes);
-	if (at < size) {
-		// Zero bytes are neither line feeds nor spaces, so padding adds
-		// nothing to either bitmap.
-		unsigned char word[64] = {0};
-		memcpy(word, bytes + at, size - at);
-		uint64_t lf, sp;
-		classify(word, lf, sp);
-		careful_step(lf, sp, unsigned(size - at), block_at + at);
 	}
 
-	if (!dropping) {
-		uint64_t hold = carry ? line_start : block_at + size;
-		keep_range(emit_from, hold);
-		emit_from = hold;
+	// The bytes after the last whole word, and what is left to pass on.
+	__attribute__((always_inline)) void finish_block(const unsigned char *tail, size_t count)
+	{
+		const uint64_t tail_at =
+			block_at + uint64_t(tail - reinterpret_cast<const unsigned char *>(block));
+		if (count) {
+			// Zero bytes are neither line feeds nor spaces, so padding
+			// adds nothing to either bitmap.
+			unsigned char word[64] = {0};
+			memcpy(word, tail, count);
+			uint64_t lf, sp;
+			classify(word, lf, sp);
+			careful_word(word, lf, sp, unsigned(count), tail_at);
+		}
+		if (!dropping) {
+			uint64_t hold = carry ? line_start : tail_at + count;
+			keep_range(emit_from, hold);
+			emit_from = hold;
+		}
+		flush();
 	}
-	f->offset = block_at + size;
-	f->emit_from = emit_from;
-	f->line_start = line_start;
-	f->after_line_feed = after_lf;
-	f->in_leading_spaces = carry;
-	f->dropping = dropping;
-	sink->count = size_t(span - sink->spans);
-	if (sink->count)
-		sink->flush(sink);
+};
+
+template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
+	  compact_fn compact = compact_portable, blank_starts_fn blank_starts = blank_starts_portable>
+__attribute__((always_inline)) inline void
+scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
+{
+	block_scanner<classify, compact, blank_starts> s;
+	s.sink = sink;
+	s.block = block;
+	s.block_end = block + size;
+	s.block_at = f->offset;
+	s.emit_from = f->emit_from;
+	s.line_start = f->line_start;
+	s.after_lf = f->after_line_feed;
+	s.carry = f->in_leading_spaces;
+	s.dropping = f->dropping;
+	s.span = sink->spans + sink->count;
+	s.copy_to = sink->copied + sink->copied_count;
+	s.copy_open = false;
+
+	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
+	const unsigned char *last_word = bytes + size - size % 64;
+	s.scan_words(bytes, last_word);
+	s.finish_block(last_word, size % 64);
+
+	f->offset = s.block_at + size;
+	f->emit_from = s.emit_from;
+	f->line_start = s.line_start;
+	f->after_line_feed = s.after_lf;
+	f->in_leading_spaces = s.carry;
+	f->dropping = s.dropping;
 }
 
 } // namespace

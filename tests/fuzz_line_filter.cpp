@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary bytes through the line logic, in blocks of
-// varying size, on every scan path, against the plain model.  The first
-// byte of an input chooses the block sizes; the rest is the text.
+// varying size, on every scan path, written out through writes that may
+// take only part of what they are given, against the plain model.  The
+// first byte of an input chooses the block sizes and the writes; the rest
+// is the text.
 #include "model.h"
 
 #include <cstdint>
@@ -16,13 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const std::string expected = model(input);
 	// Blocks of one to three bytes, or of up to a few hundred.
 	const size_t largest = choice % 4 == 0 ? 3 : 1 + choice * 3;
+	// Writes unlimited, of one byte, or of a few hundred.
+	const unsigned writes = choice >> 6;
+	const size_t write_limit = writes == 0 ? size_t(-1) : writes == 1 ? 1 : writes * 90;
 	for (scan_path path : available_paths()) {
 		uint32_t state = choice + 1;
 		auto next_size = [&] {
 			state = state * 1103515245u + 12345u;
 			return 1 + (state >> 16) % largest;
 		};
-		filtered got = filter(input, path, next_size);
+		filtered got = filter(input, path, next_size, write_limit);
 		if (got.bytes != expected)
 			abort();
 	}

@@ -92,6 +92,68 @@ TEST(LineFilter, KeptLinesLeaveAsOneRun)
 	}
 }
 
+// Kept runs shorter than copy_below are copied and joined into one span;
+// longer ones are passed on where they lie, one span each.  Runs of every
+// length about the crossover and about the word size, each between blank
+// lines, come out whole at every block size and through short writes.
+TEST(LineFilter, RunsAboutTheCopyCrossover)
+{
+	std::vector<size_t> lengths;
+	for (size_t n = 2; n <= 5; n++)
+		lengths.push_back(n);
+	for (size_t n = 62; n <= 66; n++)
+		lengths.push_back(n);
+	for (size_t n = copy_below - 3; n <= copy_below + 3; n++)
+		lengths.push_back(n);
+	const size_t sizes[] = {1, 2, 5, 64, 255, 256, 257, 1 << 20};
+	const size_t write_limits[] = {1, 3, 100, size_t(-1)};
+	for (size_t length : lengths) {
+		std::string input, expected;
+		const std::string line = std::string(length - 1, 'k') + "\n";
+		for (int i = 0; i < 40; i++) {
+			input += line + (i % 2 ? "\n" : "  \n");
+			expected += line;
+		}
+		for (scan_path path : available_paths()) {
+			filtered whole = filter(input, path, [&] { return input.size(); });
+			EXPECT_EQ(whole.bytes, expected) << "runs of " << length;
+			EXPECT_EQ(whole.spans, length < copy_below ? 1u : 40u)
+				<< "runs of " << length << ", " << scan_path_name(path) << " path";
+			for (size_t size : sizes)
+				for (size_t limit : write_limits)
+					EXPECT_EQ(filter(input, path, [&] { return size; }, limit).bytes,
+						  expected)
+						<< "runs of " << length << ", " << scan_path_name(path)
+						<< " path, blocks of " << size << ", writes of " << limit;
+		}
+	}
+}
+
+// More short runs than a flush of the sink holds, so that it fills up in
+// the middle of a block: by spans (one-byte runs between lines of spaces
+// are copied; with a line longer than copy_below between them, they are
+// not joined) and by bytes.
+TEST(LineFilter, SinkFillsInsideABlock)
+{
+	std::string by_spans, by_spans_out, by_bytes, by_bytes_out;
+	const std::string long_line = std::string(copy_below, 'L') + "\n";
+	for (size_t i = 0; i < 3 * kept_span_capacity; i++) {
+		by_spans += "\n" + long_line + "x\n";
+		by_spans_out += long_line + "x\n";
+	}
+	const std::string short_line = std::string(copy_below - 2, 's') + "\n";
+	for (size_t i = 0; i < 3 * copy_capacity / copy_below; i++) {
+		by_bytes += short_line + "\n";
+		by_bytes_out += short_line;
+	}
+	for (scan_path path : available_paths()) {
+		EXPECT_EQ(filter(by_spans, path, [&] { return by_spans.size(); }).bytes, by_spans_out)
+			<< scan_path_name(path);
+		EXPECT_EQ(filter(by_bytes, path, [&] { return by_bytes.size(); }).bytes, by_bytes_out)
+			<< scan_path_name(path);
+	}
+}
+
 // Random input made of the pieces where the logic can go wrong: runs of
 // spaces about the window and the word size, line feeds, bytes that look
 // blank but are not, long lines.
@@ -103,7 +165,7 @@ std::string random_input(std::mt19937 &rng)
 	std::string s;
 	size_t pieces = rng() % 60;
 	for (size_t i = 0; i < pieces; i++) {
-		switch (rng() % 8) {
+		switch (rng() % 9) {
 		case 0:
 		case 1:
 			s += spaces(run_lengths[rng() % (sizeof run_lengths / sizeof *run_lengths)]);
@@ -117,6 +179,9 @@ std::string random_input(std::mt19937 &rng)
 			break;
 		case 5:
 			s += "word";
+			break;
+		case 7:
+			s += std::string(copy_below - 2 + rng() % 4, 'r') + "\n\n";
 			break;
 		case 6:
 			if (rng() % 16 == 0)
@@ -138,10 +203,13 @@ TEST(LineFilter, MatchesModelOnRandomInputAndBlocks)
 		for (scan_path path : available_paths()) {
 			const size_t largest = 1 + rng() % (rng() % 4 == 0 ? 4 : 300);
 			std::mt19937 sizes(rng());
-			filtered got = filter(input, path, [&] { return 1 + sizes() % largest; });
+			const size_t write_limit = rng() % 3 ? size_t(-1) : 1 + rng() % 300;
+			filtered got = filter(input, path, [&] { return 1 + sizes() % largest; },
+					      write_limit);
 			ASSERT_EQ(got.bytes, expected)
 				<< scan_path_name(path) << " path, round " << round << ", blocks up to "
-				<< largest << ", input of " << input.size() << " bytes";
+				<< largest << ", writes up to " << write_limit << ", input of "
+				<< input.size() << " bytes";
 		}
 	}
 }

@@ -4,9 +4,11 @@
 #ifndef DROPBLANK_TESTS_MODEL_H
 #define DROPBLANK_TESTS_MODEL_H
 
+#include "gather_write.h"
 #include "line_filter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,26 +32,44 @@ inline std::string model(const std::string &input)
 struct filtered {
 	std::string bytes;
 	size_t spans = 0;
+	size_t write_limit = size_t(-1); // most bytes one write call takes
 };
+
+// A write call that takes at most write_limit bytes of what it is given.
+inline long write_in_part(void *context, const kept_span *spans, int count)
+{
+	auto *out = static_cast<filtered *>(context);
+	size_t room = out->write_limit;
+	for (int i = 0; i < count && room; i++) {
+		size_t n = std::min(room, spans[i].count);
+		out->bytes.append(spans[i].bytes, n);
+		room -= n;
+	}
+	return long(out->write_limit - room);
+}
 
 inline void collect(kept_sink *sink)
 {
 	auto *out = static_cast<filtered *>(sink->context);
-	for (size_t i = 0; i < sink->count; i++)
-		out->bytes.append(sink->spans[i].bytes, sink->spans[i].count);
 	out->spans += sink->count;
+	if (write_gathered(sink->spans, sink->count, write_in_part, out) != 0)
+		abort();
 	sink->count = 0;
 }
 
 // Feeds the input in blocks whose sizes come from next_size, each block in a
 // buffer of its own that is spoilt once filtered, so that a span kept past
-// its block shows in the output.
+// its block shows in the output.  The kept runs are written out through a
+// write call that takes at most write_limit bytes at a time.
 template <class NextSize>
-filtered filter(const std::string &input, scan_path path, NextSize next_size)
+filtered filter(const std::string &input, scan_path path, NextSize next_size,
+		size_t write_limit = size_t(-1))
 {
 	filtered out;
+	out.write_limit = write_limit;
 	static kept_sink sink;
 	sink.count = 0;
+	sink.copied_count = 0;
 	sink.flush = collect;
 	sink.context = &out;
 	line_filter f;

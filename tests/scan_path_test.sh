@@ -25,7 +25,7 @@ s70=$(printf '%70s' '')
 LC_ALL=C grep -av -E "^ *\$|^$s70" "$work/in" > "$work/want"
 
 found=()
-for path in scalar sse2 avx2 neon; do
+for path in scalar sse2 avx2 avx2+bmi2 neon; do
 	DROPBLANK_SCAN_PATH=$path "${launch[@]}" < "$work/in" > "$work/out" 2> "$work/err"
 	status=$?
 	if [ $status = 2 ] &&

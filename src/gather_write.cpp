@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#include "gather_write.h"
+
+#include <cerrno>
+
+int write_gathered(kept_span *spans, size_t count, write_some_fn write_some, void *context)
+{
+	size_t unwritten = 0;
+	for (size_t i = 0; i < count; i++)
+		unwritten += spans[i].count;
+	while (unwritten > 0) {
+		long written = write_some(context, spans, int(count));
+		if (written < 0) {
+			if (errno == EINTR)
+				continue;
+			return errno;
+		}
+		unwritten -= size_t(written);
+		if (unwritten == 0)
+			break;
+		// Short writes are rare: step over the spans written whole and
+		// cut the one written in part.
+		size_t done = size_t(written);
+		while (count > 0 && done >= spans->count) {
+			done -= spans->count;
+			spans++;
+			count--;
+		}
+		if (count > 0) {
+			spans->bytes += done;
+			spans->count -= done;
+		}
+	}
+	return 0;
+}

@@ -330,29 +330,37 @@ struct block_scanner {
 			}
 			// Most words hold no blank line and do not end inside a
 			// line's leading spaces: pass over them with the least
-			// work, the state in locals.
-			bool carry_out;
-			uint64_t after = after_lf;
-			while (!(carry_out = __builtin_add_overflow(sp, (lf << 1) | after, &sum)) &&
-			       !(sum & lf)) {
-				after = lf >> 63;
-				word += 64;
+			// work, the state in locals.  A word with blank lines
+			// leaves no carry, so the pass goes on after it.
+			for (;;) {
+				bool carry_out;
+				uint64_t after = after_lf;
+				while (!(carry_out = __builtin_add_overflow(sp, (lf << 1) | after,
+									    &sum)) &&
+				       !(sum & lf)) {
+					after = lf >> 63;
+					word += 64;
+					if (word == last_word)
+						break;
+					classify(word, lf, sp);
+				}
+				after_lf = after;
 				if (word == last_word)
+					return;
+				const uint64_t word_at = offset_of(word);
+				if (carry_out) {
+					careful_word(word, lf, sp, 64, word_at);
+					word += 64;
 					break;
-				classify(word, lf, sp);
-			}
-			after_lf = after;
-			if (word == last_word)
-				break;
-			const uint64_t word_at = offset_of(word);
-			if (carry_out) {
-				careful_word(word, lf, sp, 64, word_at);
-			} else {
+				}
 				drop_blank_lines(sum & lf, lf, sp, (lf << 1) | after_lf, sum, word,
 						 word_at, word_at);
 				after_lf = lf >> 63;
+				word += 64;
+				if (word == last_word)
+					return;
+				classify(word, lf, sp);
 			}
-			word += 64;
 		}
 	}
 

@@ -148,8 +148,10 @@ struct block_scanner {
 	uint64_t carry;         // this word begins inside a line's leading spaces
 	bool dropping;          // the current line is blank and its rest is skipped
 	kept_span *span;        // next free span
+	kept_span *span_stop;   // a span is flushed from here on, leaving room for two
 	char *copy_to;          // next free byte of the copy buffer
-	bool copy_open;         // the last span ends at copy_to: a copy joins it
+	char *copy_stop;        // the copy buffer is flushed past here
+	char *copy_start;       // where the copied bytes not yet in a span begin
 
 	// The offset in the input of a byte of the block, and the byte at an
 	// offset; unsigned arithmetic wraps, so the sums hold whatever the
@@ -157,39 +159,46 @@ struct block_scanner {
 	uint64_t offset_of(const void *at) const { return origin + uintptr_t(at); }
 	const char *byte_at(uint64_t offset) const { return (const char *)uintptr_t(offset - origin); }
 
-	// Leaves room in the copy buffer for one more run below copy_below.
-	char *copy_limit() const { return sink->copied + copy_capacity - copy_below; }
+	__attribute__((always_inline)) void start_sink()
+	{
+		span = sink->spans + sink->count;
+		span_stop = sink->spans + kept_span_capacity - 1;
+		copy_to = sink->copied + sink->copied_count;
+		copy_start = copy_to;
+		// Leaves room in the copy buffer for one more run below copy_below.
+		copy_stop = sink->copied + copy_capacity - copy_below;
+	}
+
+	// Copied runs that follow each other are one span, written when a run
+	// that is not copied comes, or at a flush.
+	__attribute__((always_inline)) void close_copied()
+	{
+		if (copy_to != copy_start) {
+			*span++ = {copy_start, size_t(copy_to - copy_start)};
+			copy_start = copy_to;
+		}
+	}
 
 	__attribute__((always_inline)) void flush()
 	{
+		close_copied();
 		empty_sink(sink, span, copy_to);
-		span = sink->spans;
-		copy_to = sink->copied;
-		copy_open = false;
+		start_sink();
 	}
 
 	__attribute__((always_inline)) void gather(const char *from, size_t count)
 	{
+		close_copied();
 		*span++ = {from, count};
-		copy_open = false;
-		if (__builtin_expect(span == sink->spans + kept_span_capacity, 0))
+		if (__builtin_expect(span >= span_stop, 0))
 			flush();
 	}
 
-	// Takes the `count` bytes just stored at copy_to as kept, joining the
-	// copied run before them.
+	// Takes the `count` bytes just stored at copy_to as kept.
 	__attribute__((always_inline)) void take_copied(size_t count)
 	{
-		const bool joined = copy_open;
-		if (joined) {
-			span[-1].count += count;
-		} else {
-			*span++ = {copy_to, count};
-			copy_open = true;
-		}
 		copy_to += count;
-		if (__builtin_expect(copy_to > copy_limit(), 0) ||
-		    (!joined && __builtin_expect(span == sink->spans + kept_span_capacity, 0)))
+		if (__builtin_expect(copy_to > copy_stop, 0))
 			flush();
 	}
 
@@ -333,11 +342,11 @@ struct block_scanner {
 			// work, the state in locals.  A word with blank lines
 			// leaves no carry, so the pass goes on after it.
 			for (;;) {
-				bool carry_out;
 				uint64_t after = after_lf;
-				while (!(carry_out = __builtin_add_overflow(sp, (lf << 1) | after,
-									    &sum)) &&
-				       !(sum & lf)) {
+				for (;;) {
+					sum = sp + ((lf << 1) | after);
+					if (sum < sp || (sum & lf))
+						break;
 					after = lf >> 63;
 					word += 64;
 					if (word == last_word)
@@ -348,7 +357,8 @@ struct block_scanner {
 				if (word == last_word)
 					return;
 				const uint64_t word_at = offset_of(word);
-				if (carry_out) {
+				// The sum wrapped: the word ends in leading spaces.
+				if (sum < sp) {
 					careful_word(word, lf, sp, 64, word_at);
 					word += 64;
 					break;
@@ -402,9 +412,7 @@ scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 	s.after_lf = f->after_line_feed;
 	s.carry = f->in_leading_spaces;
 	s.dropping = f->dropping;
-	s.span = sink->spans + sink->count;
-	s.copy_to = sink->copied + sink->copied_count;
-	s.copy_open = false;
+	s.start_sink();
 
 	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
 	const unsigned char *last_word = bytes + size - size % 64;

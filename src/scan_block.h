@@ -135,7 +135,8 @@ typedef char *compact_fn(const unsigned char *, uint64_t, char *);
 typedef uint64_t blank_starts_fn(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t);
 typedef void copy_short_fn(const char *, size_t, char *);
 template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
-	  compact_fn compact = compact_portable, blank_starts_fn blank_starts = blank_starts_portable,
+	  compact_fn compact = compact_portable,
+	  blank_starts_fn blank_starts = blank_starts_portable,
 	  copy_short_fn copy_short = copy_short_portable>
 struct block_scanner {
 	kept_sink *sink;
@@ -157,7 +158,10 @@ struct block_scanner {
 	// offset; unsigned arithmetic wraps, so the sums hold whatever the
 	// addresses.
 	uint64_t offset_of(const void *at) const { return origin + uintptr_t(at); }
-	const char *byte_at(uint64_t offset) const { return (const char *)uintptr_t(offset - origin); }
+	const char *byte_at(uint64_t offset) const
+	{
+		return reinterpret_cast<const char *>(uintptr_t(offset - origin));
+	}
 
 	__attribute__((always_inline)) void start_sink()
 	{
@@ -397,7 +401,8 @@ struct block_scanner {
 };
 
 template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
-	  compact_fn compact = compact_portable, blank_starts_fn blank_starts = blank_starts_portable,
+	  compact_fn compact = compact_portable,
+	  blank_starts_fn blank_starts = blank_starts_portable,
 	  copy_short_fn copy_short = copy_short_portable>
 __attribute__((always_inline)) inline void
 scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)

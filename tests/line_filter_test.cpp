@@ -142,11 +142,13 @@ TEST(LineFilter, CopiedAndGatheredRunsInTurn)
 			expected += short_line + long_line;
 		}
 		for (scan_path path : available_paths()) {
+			const char *name = scan_path_name(path);
 			filtered whole = filter(input, path, [&] { return input.size(); });
-			EXPECT_EQ(whole.bytes, expected) << pairs << " pairs, " << scan_path_name(path);
-			EXPECT_EQ(whole.spans, 2 * pairs) << pairs << " pairs, " << scan_path_name(path);
-			EXPECT_EQ(filter(input, path, [] { return size_t(97); }, 50).bytes, expected)
-				<< pairs << " pairs, " << scan_path_name(path) << ", blocks of 97";
+			EXPECT_EQ(whole.bytes, expected) << pairs << " pairs, " << name;
+			EXPECT_EQ(whole.spans, 2 * pairs) << pairs << " pairs, " << name;
+			filtered pieces = filter(input, path, [] { return size_t(97); }, 50);
+			EXPECT_EQ(pieces.bytes, expected)
+				<< pairs << " pairs, " << name << ", blocks of 97";
 		}
 	}
 }

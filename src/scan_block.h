@@ -112,16 +112,9 @@ __attribute__((noinline, cold)) inline void empty_sink(kept_sink *sink, kept_spa
 	sink->copied_count = 0;
 }
 
-// The state of the scan inside one block, and its steps.  classify sets one
-// bit for each of 64 bytes: in line_feeds where the byte is a line feed, in
-// spaces where it is a space.  compact, given a word and a mask, copies the
-// bytes under the mask as compact_portable does; blank_starts finds where
-// blank lines begin as blank_starts_portable does; copy_short copies a short
-// run as copy_short_portable does.  A scan path must bring its classify and
-// may bring faster ones of the others.
-// Copies a run shorter than copy_below in whole 64-byte pieces, which
-// may read and write up to copy_reach bytes from where the run begins: cheaper
-// than a call to memcpy.
+// Copies a run shorter than copy_below in whole 64-byte pieces, cheaper
+// than a call to memcpy.  It may read and write up to copy_reach bytes from
+// where the run begins.
 const size_t copy_reach = (copy_below + 63) / 64 * 64;
 static_assert(copy_reach - copy_below < copy_slack, "the last piece stays in the copy buffer");
 
@@ -131,6 +124,13 @@ inline void copy_short_portable(const char *from, size_t count, char *to)
 		memcpy(to + at, from + at, 64);
 }
 
+// The state of the scan inside one block, and its steps.  classify sets one
+// bit for each of 64 bytes: in line_feeds where the byte is a line feed, in
+// spaces where it is a space.  compact, given a word and a mask, copies the
+// bytes under the mask as compact_portable does; blank_starts finds where
+// blank lines begin as blank_starts_portable does; copy_short copies a short
+// run as copy_short_portable does.  A scan path must bring its classify and
+// may bring faster ones of the others.
 typedef char *compact_fn(const unsigned char *, uint64_t, char *);
 typedef uint64_t blank_starts_fn(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t);
 typedef void copy_short_fn(const char *, size_t, char *);
@@ -343,8 +343,9 @@ struct block_scanner {
 			}
 			// Most words hold no blank line and do not end inside a
 			// line's leading spaces: pass over them with the least
-			// work, the state in locals.  A word with blank lines
-			// leaves no carry, so the pass goes on after it.
+			// work, the state in locals.  A word whose sum does not
+			// wrap leaves no carry, so after its blank lines the pass
+			// goes on.
 			for (;;) {
 				uint64_t after = after_lf;
 				for (;;) {

@@ -54,6 +54,17 @@ char *compact_avx2(const unsigned char *word, uint64_t keep, char *to)
 	return to;
 }
 
+// A short run in 64-byte pieces of two 32-byte moves each.
+void copy_short_avx2(const char *from, size_t count, char *to)
+{
+	for (size_t at = 0; at < count; at += 64) {
+		const __m256i *piece = reinterpret_cast<const __m256i *>(from + at);
+		const __m256i lo = _mm256_loadu_si256(piece), hi = _mm256_loadu_si256(piece + 1);
+		_mm256_storeu_si256(reinterpret_cast<__m256i *>(to + at), lo);
+		_mm256_storeu_si256(reinterpret_cast<__m256i *>(to + at) + 1, hi);
+	}
+}
+
 #ifdef __x86_64__
 // The i-th line start of a word pairs with the i-th end of leading spaces:
 // the ends that are line feeds, gathered to the low bits, are spread over
@@ -69,13 +80,15 @@ blank_starts_bmi2(uint64_t blank_ends, uint64_t, uint64_t, uint64_t starts, uint
 
 void scan_with_avx2(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<classify_avx2, compact_avx2>(f, block, size, sink);
+	scan_block<classify_avx2, compact_avx2, blank_starts_portable, copy_short_avx2>(
+		f, block, size, sink);
 }
 
 #ifdef __x86_64__
 __attribute__((target("bmi2"))) void
 scan_with_avx2_bmi2(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<classify_avx2, compact_avx2, blank_starts_bmi2>(f, block, size, sink);
+	scan_block<classify_avx2, compact_avx2, blank_starts_bmi2, copy_short_avx2>(
+		f, block, size, sink);
 }
 #endif

@@ -112,63 +112,97 @@ __attribute__((noinline, cold)) inline void empty_sink(kept_sink *sink, kept_spa
 	sink->copied_count = 0;
 }
 
+// Copies a run shorter than copy_below in whole 64-byte pieces, cheaper
+// than a call to memcpy.  It may read and write up to copy_reach bytes from
+// where the run begins.
+const size_t copy_reach = (copy_below + 63) / 64 * 64;
+static_assert(copy_reach - copy_below < copy_slack, "the last piece stays in the copy buffer");
+
+inline void copy_short_portable(const char *from, size_t count, char *to)
+{
+	for (size_t at = 0; at < count; at += 64)
+		memcpy(to + at, from + at, 64);
+}
+
 // The state of the scan inside one block, and its steps.  classify sets one
 // bit for each of 64 bytes: in line_feeds where the byte is a line feed, in
 // spaces where it is a space.  compact, given a word and a mask, copies the
 // bytes under the mask as compact_portable does; blank_starts finds where
-// blank lines begin as blank_starts_portable does.  A scan path must bring
-// its classify and may bring faster ones of the other two.
+// blank lines begin as blank_starts_portable does; copy_short copies a short
+// run as copy_short_portable does.  A scan path must bring its classify and
+// may bring faster ones of the others.
 typedef char *compact_fn(const unsigned char *, uint64_t, char *);
 typedef uint64_t blank_starts_fn(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t);
+typedef void copy_short_fn(const char *, size_t, char *);
 template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
-	  compact_fn compact = compact_portable, blank_starts_fn blank_starts = blank_starts_portable>
+	  compact_fn compact = compact_portable,
+	  blank_starts_fn blank_starts = blank_starts_portable,
+	  copy_short_fn copy_short = copy_short_portable>
 struct block_scanner {
 	kept_sink *sink;
 	const char *block;
 	const char *block_end;
-	uint64_t block_at;      // offset of the block in the input
+	uint64_t origin;        // a byte's offset in the input less its address
 	uint64_t emit_from;     // first byte not yet passed on nor dropped
 	uint64_t line_start;    // where the line whose leading spaces run on began
 	uint64_t after_lf;      // the byte before this word was a line feed
 	uint64_t carry;         // this word begins inside a line's leading spaces
 	bool dropping;          // the current line is blank and its rest is skipped
 	kept_span *span;        // next free span
+	kept_span *span_stop;   // a span is flushed from here on, leaving room for two
 	char *copy_to;          // next free byte of the copy buffer
-	bool copy_open;         // the last span ends at copy_to: a copy joins it
+	char *copy_stop;        // the copy buffer is flushed past here
+	char *copy_start;       // where the copied bytes not yet in a span begin
 
-	// Leaves room in the copy buffer for one more run below copy_below.
-	char *copy_limit() const { return sink->copied + copy_capacity - copy_below; }
+	// The offset in the input of a byte of the block, and the byte at an
+	// offset; unsigned arithmetic wraps, so the sums hold whatever the
+	// addresses.
+	uint64_t offset_of(const void *at) const { return origin + uintptr_t(at); }
+	const char *byte_at(uint64_t offset) const
+	{
+		return reinterpret_cast<const char *>(uintptr_t(offset - origin));
+	}
+
+	__attribute__((always_inline)) void start_sink()
+	{
+		span = sink->spans + sink->count;
+		span_stop = sink->spans + kept_span_capacity - 1;
+		copy_to = sink->copied + sink->copied_count;
+		copy_start = copy_to;
+		// Leaves room in the copy buffer for one more run below copy_below.
+		copy_stop = sink->copied + copy_capacity - copy_below;
+	}
+
+	// Copied runs that follow each other are one span, written when a run
+	// that is not copied comes, or at a flush.
+	__attribute__((always_inline)) void close_copied()
+	{
+		if (copy_to != copy_start) {
+			*span++ = {copy_start, size_t(copy_to - copy_start)};
+			copy_start = copy_to;
+		}
+	}
 
 	__attribute__((always_inline)) void flush()
 	{
+		close_copied();
 		empty_sink(sink, span, copy_to);
-		span = sink->spans;
-		copy_to = sink->copied;
-		copy_open = false;
+		start_sink();
 	}
 
 	__attribute__((always_inline)) void gather(const char *from, size_t count)
 	{
+		close_copied();
 		*span++ = {from, count};
-		copy_open = false;
-		if (__builtin_expect(span == sink->spans + kept_span_capacity, 0))
+		if (__builtin_expect(span >= span_stop, 0))
 			flush();
 	}
 
-	// Takes the `count` bytes just stored at copy_to as kept, joining the
-	// copied run before them.
+	// Takes the `count` bytes just stored at copy_to as kept.
 	__attribute__((always_inline)) void take_copied(size_t count)
 	{
-		const bool joined = copy_open;
-		if (joined) {
-			span[-1].count += count;
-		} else {
-			*span++ = {copy_to, count};
-			copy_open = true;
-		}
 		copy_to += count;
-		if (__builtin_expect(copy_to > copy_limit(), 0) ||
-		    (!joined && __builtin_expect(span == sink->spans + kept_span_capacity, 0)))
+		if (__builtin_expect(copy_to > copy_stop, 0))
 			flush();
 	}
 
@@ -193,13 +227,10 @@ struct block_scanner {
 	{
 		if (to <= from)
 			return;
-		const char *const bytes = block + (from - block_at);
+		const char *const bytes = byte_at(from);
 		const size_t count = to - from;
-		if (count < copy_below && bytes + copy_below <= block_end) {
-			// Whole 32-byte pieces, which may read past the run but
-			// not past the block, are cheaper than a call to memcpy.
-			for (size_t at = 0; at < count; at += 32)
-				memcpy(copy_to + at, bytes + at, 32);
+		if (count < copy_below && bytes + copy_reach <= block_end) {
+			copy_short(bytes, count, copy_to);
 			take_copied(count);
 		} else {
 			keep(bytes, count);
@@ -274,12 +305,12 @@ struct block_scanner {
 					emit_from = word_at + lowest_bit(later_lf) + 1;
 				else
 					dropping = true;
-			} else if (emit_from < block_at) {
+			} else if (emit_from < offset_of(block)) {
 				// The line is kept, and began in an earlier block: its
 				// leading spaces there were held back, and are fewer
 				// than blank_window.
-				keep(blank_window_of_spaces, block_at - emit_from);
-				emit_from = block_at;
+				keep(blank_window_of_spaces, offset_of(block) - emit_from);
+				emit_from = offset_of(block);
 			}
 		}
 
@@ -302,48 +333,56 @@ struct block_scanner {
 	__attribute__((always_inline)) void
 	scan_words(const unsigned char *word, const unsigned char *last_word)
 	{
-		const unsigned char *const bytes = reinterpret_cast<const unsigned char *>(block);
 		while (word != last_word) {
 			uint64_t lf, sp, sum;
 			classify(word, lf, sp);
 			if (__builtin_expect(carry | dropping, 0)) {
-				careful_word(word, lf, sp, 64, block_at + uint64_t(word - bytes));
+				careful_word(word, lf, sp, 64, offset_of(word));
 				word += 64;
 				continue;
 			}
 			// Most words hold no blank line and do not end inside a
 			// line's leading spaces: pass over them with the least
-			// work, the state in locals.
-			bool carry_out;
-			uint64_t after = after_lf;
-			while (!(carry_out = __builtin_add_overflow(sp, (lf << 1) | after, &sum)) &&
-			       !(sum & lf)) {
-				after = lf >> 63;
-				word += 64;
+			// work, the state in locals.  A word whose sum does not
+			// wrap leaves no carry, so after its blank lines the pass
+			// goes on.
+			for (;;) {
+				uint64_t after = after_lf;
+				for (;;) {
+					sum = sp + ((lf << 1) | after);
+					if (sum < sp || (sum & lf))
+						break;
+					after = lf >> 63;
+					word += 64;
+					if (word == last_word)
+						break;
+					classify(word, lf, sp);
+				}
+				after_lf = after;
 				if (word == last_word)
+					return;
+				const uint64_t word_at = offset_of(word);
+				// The sum wrapped: the word ends in leading spaces.
+				if (sum < sp) {
+					careful_word(word, lf, sp, 64, word_at);
+					word += 64;
 					break;
-				classify(word, lf, sp);
-			}
-			after_lf = after;
-			if (word == last_word)
-				break;
-			const uint64_t word_at = block_at + uint64_t(word - bytes);
-			if (carry_out) {
-				careful_word(word, lf, sp, 64, word_at);
-			} else {
+				}
 				drop_blank_lines(sum & lf, lf, sp, (lf << 1) | after_lf, sum, word,
 						 word_at, word_at);
 				after_lf = lf >> 63;
+				word += 64;
+				if (word == last_word)
+					return;
+				classify(word, lf, sp);
 			}
-			word += 64;
 		}
 	}
 
 	// The bytes after the last whole word, and what is left to pass on.
 	__attribute__((always_inline)) void finish_block(const unsigned char *tail, size_t count)
 	{
-		const uint64_t tail_at =
-			block_at + uint64_t(tail - reinterpret_cast<const unsigned char *>(block));
+		const uint64_t tail_at = offset_of(tail);
 		if (count) {
 			// Zero bytes are neither line feeds nor spaces, so padding
 			// adds nothing to either bitmap.
@@ -363,30 +402,30 @@ struct block_scanner {
 };
 
 template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
-	  compact_fn compact = compact_portable, blank_starts_fn blank_starts = blank_starts_portable>
+	  compact_fn compact = compact_portable,
+	  blank_starts_fn blank_starts = blank_starts_portable,
+	  copy_short_fn copy_short = copy_short_portable>
 __attribute__((always_inline)) inline void
 scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	block_scanner<classify, compact, blank_starts> s;
+	block_scanner<classify, compact, blank_starts, copy_short> s;
 	s.sink = sink;
 	s.block = block;
 	s.block_end = block + size;
-	s.block_at = f->offset;
+	s.origin = f->offset - uintptr_t(block);
 	s.emit_from = f->emit_from;
 	s.line_start = f->line_start;
 	s.after_lf = f->after_line_feed;
 	s.carry = f->in_leading_spaces;
 	s.dropping = f->dropping;
-	s.span = sink->spans + sink->count;
-	s.copy_to = sink->copied + sink->copied_count;
-	s.copy_open = false;
+	s.start_sink();
 
 	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
 	const unsigned char *last_word = bytes + size - size % 64;
 	s.scan_words(bytes, last_word);
 	s.finish_block(last_word, size % 64);
 
-	f->offset = s.block_at + size;
+	f->offset = s.offset_of(block + size);
 	f->emit_from = s.emit_from;
 	f->line_start = s.line_start;
 	f->after_line_feed = s.after_lf;

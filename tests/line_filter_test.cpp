@@ -129,6 +129,30 @@ TEST(LineFilter, RunsAboutTheCopyCrossover)
 	}
 }
 
+// A copied run is one span with the copied runs right before it, ended by
+// a run that is gathered: runs short and long in turn are a span each, in
+// order, also when the spans fill up and are flushed inside a block.
+TEST(LineFilter, CopiedAndGatheredRunsInTurn)
+{
+	const std::string short_line = "s\n", long_line = std::string(copy_below, 'L') + "\n";
+	for (size_t pairs : {size_t(1), size_t(7), 2 * kept_span_capacity + 3}) {
+		std::string input, expected;
+		for (size_t i = 0; i < pairs; i++) {
+			input += short_line + "\n" + long_line + "   \n";
+			expected += short_line + long_line;
+		}
+		for (scan_path path : available_paths()) {
+			const char *name = scan_path_name(path);
+			filtered whole = filter(input, path, [&] { return input.size(); });
+			EXPECT_EQ(whole.bytes, expected) << pairs << " pairs, " << name;
+			EXPECT_EQ(whole.spans, 2 * pairs) << pairs << " pairs, " << name;
+			filtered pieces = filter(input, path, [] { return size_t(97); }, 50);
+			EXPECT_EQ(pieces.bytes, expected)
+				<< pairs << " pairs, " << name << ", blocks of 97";
+		}
+	}
+}
+
 // More short runs than a flush of the sink holds, so that it fills up in
 // the middle of a block: by spans (one-byte runs between lines of spaces
 // are copied; with a line longer than copy_below between them, they are

@@ -86,7 +86,7 @@ scan_path fastest_scan_path()
 const char *scan_path_name(scan_path path)
 {
 	static const char *const names[scan_path_count] = {"scalar", "sse2", "avx2", "avx2+bmi2",
-							     "neon"};
+							   "neon"};
 	return path < scan_path_count ? names[path] : "unknown";
 }
 

@@ -49,8 +49,7 @@ struct kept_sink {
 // they differ only in speed.  avx2+bmi2 pairs the line starts of a word with
 // the ends of their leading spaces by bit deposit and extract, where those
 // are fast.
-enum scan_path { scan_scalar, scan_sse2, scan_avx2, scan_avx2_bmi2, scan_neon,
-		 scan_path_count };
+enum scan_path { scan_scalar, scan_sse2, scan_avx2, scan_avx2_bmi2, scan_neon, scan_path_count };
 
 struct line_filter {
 	void (*scan)(line_filter *, const char *, size_t, kept_sink *);

@@ -155,9 +155,7 @@ long write_to_output(void *, const kept_span *spans, int count)
 }
 
 // errno is the system's own reason here.
-void clear_system_error()
-{
-}
+void clear_system_error() {}
 
 const char *error_reason(int error)
 {
@@ -298,7 +296,8 @@ scan_path chosen_scan_path()
 			continue;
 		if (scan_path_available(scan_path(path)))
 			return scan_path(path);
-		fprintf(stderr, "dropblank: DROPBLANK_SCAN_PATH: %s: not on this processor\n", name);
+		fprintf(stderr, "dropblank: DROPBLANK_SCAN_PATH: %s: not on this processor\n",
+			name);
 		exit(2);
 	}
 	fprintf(stderr, "dropblank: DROPBLANK_SCAN_PATH: %s: no such scan path\n", name);

@@ -8,7 +8,8 @@
 
 namespace {
 
-inline uint64_t byte_mask(__m256i bytes, __m256i of) {
+inline uint64_t byte_mask(__m256i bytes, __m256i of)
+{
 	return uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, of)));
 }
 
@@ -69,8 +70,8 @@ void copy_short_avx2(const char *from, size_t count, char *to)
 // The i-th line start of a word pairs with the i-th end of leading spaces:
 // the ends that are line feeds, gathered to the low bits, are spread over
 // the starts.
-__attribute__((target("bmi2"))) uint64_t
-blank_starts_bmi2(uint64_t blank_ends, uint64_t, uint64_t, uint64_t starts, uint64_t landings)
+__attribute__((target("bmi2"))) uint64_t blank_starts_bmi2(uint64_t blank_ends, uint64_t, uint64_t,
+							   uint64_t starts, uint64_t landings)
 {
 	return _pdep_u64(_pext_u64(blank_ends, landings), starts);
 }
@@ -80,15 +81,15 @@ blank_starts_bmi2(uint64_t blank_ends, uint64_t, uint64_t, uint64_t starts, uint
 
 void scan_with_avx2(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<classify_avx2, compact_avx2, blank_starts_portable, copy_short_avx2>(
-		f, block, size, sink);
+	scan_block<classify_avx2, compact_avx2, blank_starts_portable, copy_short_avx2>(f, block,
+											size, sink);
 }
 
 #ifdef __x86_64__
-__attribute__((target("bmi2"))) void
-scan_with_avx2_bmi2(line_filter *f, const char *block, size_t size, kept_sink *sink)
+__attribute__((target("bmi2"))) void scan_with_avx2_bmi2(line_filter *f, const char *block,
+							 size_t size, kept_sink *sink)
 {
-	scan_block<classify_avx2, compact_avx2, blank_starts_bmi2, copy_short_avx2>(
-		f, block, size, sink);
+	scan_block<classify_avx2, compact_avx2, blank_starts_bmi2, copy_short_avx2>(f, block, size,
+										    sink);
 }
 #endif

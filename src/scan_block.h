@@ -37,8 +37,14 @@ extern const char blank_window_of_spaces[blank_window + 1];
 
 namespace {
 
-inline unsigned lowest_bit(uint64_t bits) { return __builtin_ctzll(bits); }
-inline unsigned bits_above_highest(uint64_t bits) { return __builtin_clzll(bits); }
+inline unsigned lowest_bit(uint64_t bits)
+{
+	return __builtin_ctzll(bits);
+}
+inline unsigned bits_above_highest(uint64_t bits)
+{
+	return __builtin_clzll(bits);
+}
 
 // The bits of a word in the opposite order, so that a carry can run down.
 inline uint64_t reverse_bits(uint64_t x)
@@ -102,7 +108,7 @@ inline char *compact_portable(const unsigned char *word, uint64_t keep, char *to
 // Hands the kept runs to the sink's flush and empties the sink.  Kept out of
 // line, so that the scanner's state never leaves registers for it.
 __attribute__((noinline, cold)) inline void empty_sink(kept_sink *sink, kept_span *span_end,
-						     char *copy_end)
+						       char *copy_end)
 {
 	sink->count = size_t(span_end - sink->spans);
 	sink->copied_count = size_t(copy_end - sink->copied);
@@ -142,17 +148,17 @@ struct block_scanner {
 	kept_sink *sink;
 	const char *block;
 	const char *block_end;
-	uint64_t origin;        // a byte's offset in the input less its address
-	uint64_t emit_from;     // first byte not yet passed on nor dropped
-	uint64_t line_start;    // where the line whose leading spaces run on began
-	uint64_t after_lf;      // the byte before this word was a line feed
-	uint64_t carry;         // this word begins inside a line's leading spaces
-	bool dropping;          // the current line is blank and its rest is skipped
-	kept_span *span;        // next free span
-	kept_span *span_stop;   // a span is flushed from here on, leaving room for two
-	char *copy_to;          // next free byte of the copy buffer
-	char *copy_stop;        // the copy buffer is flushed past here
-	char *copy_start;       // where the copied bytes not yet in a span begin
+	uint64_t origin;      // a byte's offset in the input less its address
+	uint64_t emit_from;   // first byte not yet passed on nor dropped
+	uint64_t line_start;  // where the line whose leading spaces run on began
+	uint64_t after_lf;    // the byte before this word was a line feed
+	uint64_t carry;       // this word begins inside a line's leading spaces
+	bool dropping;        // the current line is blank and its rest is skipped
+	kept_span *span;      // next free span
+	kept_span *span_stop; // a span is flushed from here on, leaving room for two
+	char *copy_to;        // next free byte of the copy buffer
+	char *copy_stop;      // the copy buffer is flushed past here
+	char *copy_start;     // where the copied bytes not yet in a span begin
 
 	// The offset in the input of a byte of the block, and the byte at an
 	// offset; unsigned arithmetic wraps, so the sums hold whatever the
@@ -240,16 +246,19 @@ struct block_scanner {
 	// Drops the blank lines that end at the line feeds in blank_ends.  A
 	// blank line begins after the last byte before it that is not a space;
 	// the first line of the word, when blank, began at `otherwise`.
-	__attribute__((always_inline)) void
-	drop_blank_lines(uint64_t blank_ends, uint64_t lf, uint64_t sp, uint64_t starts,
-			 uint64_t sum, const unsigned char *word, uint64_t word_at, uint64_t otherwise)
+	__attribute__((always_inline)) void drop_blank_lines(uint64_t blank_ends, uint64_t lf,
+							     uint64_t sp, uint64_t starts,
+							     uint64_t sum,
+							     const unsigned char *word,
+							     uint64_t word_at, uint64_t otherwise)
 	{
 		if (!(blank_ends & (blank_ends - 1))) {
 			// One blank line: the runs on either side may be long.
 			if (blank_ends) {
 				uint64_t before = ~sp & (blank_ends - 1);
 				keep_range(emit_from,
-					   before ? word_at + 64 - bits_above_highest(before) : otherwise);
+					   before ? word_at + 64 - bits_above_highest(before)
+						  : otherwise);
 				emit_from = word_at + lowest_bit(blank_ends) + 1;
 			}
 			return;
@@ -270,9 +279,9 @@ struct block_scanner {
 
 	// A word that begins or ends inside a line's leading spaces, or inside
 	// a line being dropped, or that is short: `count` bytes.
-	__attribute__((always_inline)) void
-	careful_word(const unsigned char *word, uint64_t lf, uint64_t sp, unsigned count,
-		     uint64_t word_at)
+	__attribute__((always_inline)) void careful_word(const unsigned char *word, uint64_t lf,
+							 uint64_t sp, unsigned count,
+							 uint64_t word_at)
 	{
 		const uint64_t valid = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
 		const uint64_t starts = ((lf << 1) | after_lf) & valid;
@@ -330,8 +339,8 @@ struct block_scanner {
 	}
 
 	// The whole words of the block, from `word` to `last_word`.
-	__attribute__((always_inline)) void
-	scan_words(const unsigned char *word, const unsigned char *last_word)
+	__attribute__((always_inline)) void scan_words(const unsigned char *word,
+						       const unsigned char *last_word)
 	{
 		while (word != last_word) {
 			uint64_t lf, sp, sum;
@@ -405,8 +414,8 @@ template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &s
 	  compact_fn compact = compact_portable,
 	  blank_starts_fn blank_starts = blank_starts_portable,
 	  copy_short_fn copy_short = copy_short_portable>
-__attribute__((always_inline)) inline void
-scan_block(line_filter *f, const char *block, size_t size, kept_sink *sink)
+__attribute__((always_inline)) inline void scan_block(line_filter *f, const char *block,
+						      size_t size, kept_sink *sink)
 {
 	block_scanner<classify, compact, blank_starts, copy_short> s;
 	s.sink = sink;

@@ -26,8 +26,7 @@ inline uint64_t load_eight(const unsigned char *bytes)
 // low seven bits of a byte carries into its top bit exactly when they are
 // not zero, and never out of the byte.  Where no byte has its top bit set,
 // the low seven bits are the byte.
-template <unsigned char of, bool ascii>
-inline uint64_t differs_from(uint64_t word)
+template <unsigned char of, bool ascii> inline uint64_t differs_from(uint64_t word)
 {
 	if (ascii)
 		return ((word ^ ones * of) + low_bits) & high_bits;
@@ -37,10 +36,16 @@ inline uint64_t differs_from(uint64_t word)
 // Gathers the top bits of the eight bytes into the top byte, byte i's as
 // bit 56 + i: the multiply moves each by a different amount, and no two of
 // its partial products meet on a bit.
-inline uint64_t top_bits_to_top_byte(uint64_t tops) { return tops * 0x0002040810204081; }
+inline uint64_t top_bits_to_top_byte(uint64_t tops)
+{
+	return tops * 0x0002040810204081;
+}
 
 // Shifts the top byte of `from` in at the bottom of a bitmap being filled.
-inline uint64_t shift_in(uint64_t bitmap, uint64_t from) { return bitmap << 8 | from >> 56; }
+inline uint64_t shift_in(uint64_t bitmap, uint64_t from)
+{
+	return bitmap << 8 | from >> 56;
+}
 
 // Returns nonzero when a byte has its top bit set.
 template <bool ascii>
@@ -60,16 +65,16 @@ classify_words(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &space
 	return tops & high_bits;
 }
 
-__attribute__((noinline)) void
-classify_not_ascii(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
+__attribute__((noinline)) void classify_not_ascii(const unsigned char *bytes, uint64_t &line_feeds,
+						  uint64_t &spaces)
 {
 	classify_words<false>(bytes, line_feeds, spaces);
 }
 
 // Text is mostly ASCII: the bytes are taken to be so, and classified again
 // the longer way when one is not.
-__attribute__((always_inline)) inline void
-classify_scalar(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
+__attribute__((always_inline)) inline void classify_scalar(const unsigned char *bytes,
+							   uint64_t &line_feeds, uint64_t &spaces)
 {
 	if (__builtin_expect(classify_words<true>(bytes, line_feeds, spaces) != 0, 0))
 		classify_not_ascii(bytes, line_feeds, spaces);

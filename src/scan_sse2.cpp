@@ -6,7 +6,8 @@
 
 namespace {
 
-inline uint64_t byte_mask(__m128i bytes, __m128i of) {
+inline uint64_t byte_mask(__m128i bytes, __m128i of)
+{
 	return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, of)));
 }
 

@@ -47,8 +47,8 @@ std::vector<kept_span> spans_of(const std::vector<std::string> &runs)
 	return spans;
 }
 
-const std::vector<std::string> runs = {"one\n", "", "two and more\n", "3", "\n",
-				       std::string(300, 'z') + "\n"};
+const std::vector<std::string> runs = {"one\n", "",   "two and more\n",
+				       "3",     "\n", std::string(300, 'z') + "\n"};
 const std::string all_runs = "one\ntwo and more\n3\n" + std::string(300, 'z') + "\n";
 
 TEST(GatherWrite, ShortWritesGoOnWhereTheyStopped)

@@ -10,7 +10,10 @@
 
 namespace {
 
-std::string spaces(size_t n) { return std::string(n, ' '); }
+std::string spaces(size_t n)
+{
+	return std::string(n, ' ');
+}
 
 struct behaviour {
 	const char *what;
@@ -36,17 +39,22 @@ const std::vector<behaviour> behaviours = {
 	{"carriage return is data", "\r\n  \r\na\r\n", "\r\n  \r\na\r\n"},
 	{"zero byte is data", std::string("\0\n  \0\n", 6), std::string("\0\n  \0\n", 6)},
 	{"zero byte inside a line", std::string("ab\0cd\n", 6), std::string("ab\0cd\n", 6)},
-	{"byte 255 is data", "\xff\na\xff" "b\n\xff", "\xff\na\xff" "b\n\xff\n"},
+	{"byte 255 is data",
+	 "\xff\na\xff"
+	 "b\n\xff",
+	 "\xff\na\xff"
+	 "b\n\xff\n"},
 	{"line of 16383 bytes", std::string(16383, 'q') + "\n", std::string(16383, 'q') + "\n"},
 	{"line longer than 16383 bytes", std::string(100000, 'q') + "\n\nnext\n",
 	 std::string(100000, 'q') + "\nnext\n"},
-	{"utf-16 text", std::string("a\0\n\0\n\0 \0\n\0", 10), std::string("a\0\n\0\n\0 \0\n\0\n", 11)},
+	{"utf-16 text", std::string("a\0\n\0\n\0 \0\n\0", 10),
+	 std::string("a\0\n\0\n\0 \0\n\0\n", 11)},
 	// A byte is compared whole: line feed and space with the top bit set,
 	// or one bit off, are data, next to a real line feed or space too.
 	{"line feed and space a bit away", "\x8a\n\xa0\n \xa0\n\x0b\n!\n \x21\n\x2a\n\n  \n",
 	 "\x8a\n\xa0\n \xa0\n\x0b\n!\n \x21\n\x2a\n"},
-	{"blank lines among bytes above 127", "\xc3\xa9\n\n   \n\xe2\x82\xac \n" + spaces(70) + "\xff\n",
-	 "\xc3\xa9\n\xe2\x82\xac \n"},
+	{"blank lines among bytes above 127",
+	 "\xc3\xa9\n\n   \n\xe2\x82\xac \n" + spaces(70) + "\xff\n", "\xc3\xa9\n\xe2\x82\xac \n"},
 };
 
 // Tests list a behaviour by what it is, not by its bytes.
@@ -55,8 +63,7 @@ void PrintTo(const behaviour &b, std::ostream *out)
 	*out << b.what;
 }
 
-class Behaviour : public testing::TestWithParam<behaviour> {
-};
+class Behaviour : public testing::TestWithParam<behaviour> {};
 
 TEST_P(Behaviour, OnEveryPathAndBlockSize)
 {
@@ -65,7 +72,8 @@ TEST_P(Behaviour, OnEveryPathAndBlockSize)
 	for (scan_path path : available_paths())
 		for (size_t size : sizes)
 			EXPECT_EQ(filter(b.input, path, [&] { return size; }).bytes, b.output)
-				<< b.what << ", " << scan_path_name(path) << " path, blocks of " << size;
+				<< b.what << ", " << scan_path_name(path) << " path, blocks of "
+				<< size;
 }
 
 // Each behaviour is a test named after it, so that ctest says which failed.
@@ -121,10 +129,13 @@ TEST(LineFilter, RunsAboutTheCopyCrossover)
 				<< "runs of " << length << ", " << scan_path_name(path) << " path";
 			for (size_t size : sizes)
 				for (size_t limit : write_limits)
-					EXPECT_EQ(filter(input, path, [&] { return size; }, limit).bytes,
+					EXPECT_EQ(filter(
+							  input, path, [&] { return size; }, limit)
+							  .bytes,
 						  expected)
-						<< "runs of " << length << ", " << scan_path_name(path)
-						<< " path, blocks of " << size << ", writes of " << limit;
+						<< "runs of " << length << ", "
+						<< scan_path_name(path) << " path, blocks of "
+						<< size << ", writes of " << limit;
 		}
 	}
 }
@@ -146,7 +157,8 @@ TEST(LineFilter, CopiedAndGatheredRunsInTurn)
 			filtered whole = filter(input, path, [&] { return input.size(); });
 			EXPECT_EQ(whole.bytes, expected) << pairs << " pairs, " << name;
 			EXPECT_EQ(whole.spans, 2 * pairs) << pairs << " pairs, " << name;
-			filtered pieces = filter(input, path, [] { return size_t(97); }, 50);
+			filtered pieces = filter(
+				input, path, [] { return size_t(97); }, 50);
 			EXPECT_EQ(pieces.bytes, expected)
 				<< pairs << " pairs, " << name << ", blocks of 97";
 		}
@@ -171,9 +183,11 @@ TEST(LineFilter, SinkFillsInsideABlock)
 		by_bytes_out += short_line;
 	}
 	for (scan_path path : available_paths()) {
-		EXPECT_EQ(filter(by_spans, path, [&] { return by_spans.size(); }).bytes, by_spans_out)
+		EXPECT_EQ(filter(by_spans, path, [&] { return by_spans.size(); }).bytes,
+			  by_spans_out)
 			<< scan_path_name(path);
-		EXPECT_EQ(filter(by_bytes, path, [&] { return by_bytes.size(); }).bytes, by_bytes_out)
+		EXPECT_EQ(filter(by_bytes, path, [&] { return by_bytes.size(); }).bytes,
+			  by_bytes_out)
 			<< scan_path_name(path);
 	}
 }
@@ -183,8 +197,8 @@ TEST(LineFilter, SinkFillsInsideABlock)
 // blank but are not, long lines.
 std::string random_input(std::mt19937 &rng)
 {
-	static const size_t run_lengths[] = {0, 1, 2, 3, 31, 32, 33, 62, 63, 64, 65, 66,
-					     68, 69, 70, 71, 72, 127, 128, 129, 200};
+	static const size_t run_lengths[] = {0,  1,  2,  3,  31, 32, 33,  62,  63,  64, 65,
+					     66, 68, 69, 70, 71, 72, 127, 128, 129, 200};
 	static const char others[] = {'x', '\t', '\r', '\0', '\xff', '\n', ' '};
 	std::string s;
 	size_t pieces = rng() % 60;
@@ -192,7 +206,8 @@ std::string random_input(std::mt19937 &rng)
 		switch (rng() % 9) {
 		case 0:
 		case 1:
-			s += spaces(run_lengths[rng() % (sizeof run_lengths / sizeof *run_lengths)]);
+			s += spaces(
+				run_lengths[rng() % (sizeof run_lengths / sizeof *run_lengths)]);
 			break;
 		case 2:
 		case 3:
@@ -228,12 +243,12 @@ TEST(LineFilter, MatchesModelOnRandomInputAndBlocks)
 			const size_t largest = 1 + rng() % (rng() % 4 == 0 ? 4 : 300);
 			std::mt19937 sizes(rng());
 			const size_t write_limit = rng() % 3 ? size_t(-1) : 1 + rng() % 300;
-			filtered got = filter(input, path, [&] { return 1 + sizes() % largest; },
-					      write_limit);
+			filtered got = filter(
+				input, path, [&] { return 1 + sizes() % largest; }, write_limit);
 			ASSERT_EQ(got.bytes, expected)
-				<< scan_path_name(path) << " path, round " << round << ", blocks up to "
-				<< largest << ", writes up to " << write_limit << ", input of "
-				<< input.size() << " bytes";
+				<< scan_path_name(path) << " path, round " << round
+				<< ", blocks up to " << largest << ", writes up to " << write_limit
+				<< ", input of " << input.size() << " bytes";
 		}
 	}
 }

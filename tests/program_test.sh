@@ -4,7 +4,7 @@
 # standard error.
 #
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
-#                        PROGRAM [PEAK_RSS]
+#                        [--pipe-sizes HELPER] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
 #   comes out as CR LF.
@@ -12,17 +12,21 @@
 #   COMMAND, split at spaces (for instance 'qemu-s390x -L /usr/s390x-linux-gnu').
 #   --direct-input: HELPER runs a command with standard input opened for
 #   direct I/O on a file.
+#   --pipe-sizes: HELPER runs a command between two pipes and reports their
+#   sizes when it has ended.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 shopt -s extglob
 windows=false
 direct_input=
+pipe_sizes=
 emulator=()
 while true; do
 	case "${1-}" in
 	--windows) windows=true; shift; export WINEDEBUG=-all ;;
 	--emulator) read -r -a emulator <<< "$2"; shift 2 ;;
 	--direct-input) direct_input=$2; shift 2 ;;
+	--pipe-sizes) pipe_sizes=$2; shift 2 ;;
 	*) break ;;
 	esac
 done
@@ -300,6 +304,24 @@ if [ -n "$direct_input" ]; then
 		echo "skipped: direct input ($(cat "$work/err"))"
 	else
 		expect "input opened for direct I/O" 0 ""
+	fi
+fi
+
+# Pipes on either side are widened, where the system allows more than the
+# 64 KiB a pipe starts with, so that data crosses them in larger pieces.
+if [ -n "$pipe_sizes" ]; then
+	printf 'one\n\n  \ntwo\n' | "$pipe_sizes" "$work/sizes" "${launch[@]}" > "$work/out" 2> "$work/err"
+	status=$?
+	printf 'one\ntwo\n' > "$work/want"
+	expect "between two pipes" 0 ""
+	pipe_max=$(cat /proc/sys/fs/pipe-max-size)
+	read -r in_size out_size < "$work/sizes"
+	if [ "$pipe_max" -le 65536 ]; then
+		echo "skipped: widened pipes (pipe-max-size is $pipe_max)"
+	elif [ "$in_size" -le 65536 ] || [ "$out_size" -le 65536 ]; then
+		fail "pipes not widened: input $in_size, output $out_size bytes"
+	else
+		passed=$((passed + 1))
 	fi
 fi
 

@@ -216,7 +216,13 @@ run <&-
 expect "standard input closed" 1 \
 	"dropblank: read error: $(reason 'Bad file descriptor' '@(Invalid handle|Invalid function)')"
 
-run < /
+# Wine's server now and then drops a program whose standard input is a
+# directory ("wine client error:0: recvmsg: Connection reset by peer"): that
+# is Wine's doing, not the program's, so the run is made again.
+for attempt in 1 2 3; do
+	run < /
+	$windows && grep -q '^wine client error:' "$work/err" || break
+done
 expect "standard input a directory" 1 \
 	"dropblank: read error: $(reason 'Is a directory' '@(Invalid function|Access denied)')"
 

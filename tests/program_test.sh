@@ -275,25 +275,27 @@ expect "input file truncated while read" 0 ""
 same="$work/same"
 printf 'one\n\n  \ntwo\n' > "$work/same.orig"
 bounded() { (ulimit -f 4096; timeout 20 "${launch[@]}"); }
+# on_same_file CASE: runs CASE on a fresh copy of the file, which is then
+# the output to judge.
+on_same_file() {
+	cp "$work/same.orig" "$same"
+	eval "$1" 2> "$work/err"
+	status=$?
+	cp "$same" "$work/out"
+}
 for case in 'bounded < "$same" >> "$same"' \
 		'bounded < "$same" 1<> "$same"' \
 		'bounded 0<> "$same" 1>&0' \
 		'{ cat "$work/same.orig"; bounded < "$same"; } 1<> "$same"' \
 		': > "$same"; { cat "$work/same.orig"; bounded < "$same"; } >> "$same"'; do
-	cp "$work/same.orig" "$same"
-	eval "$case" 2> "$work/err"
-	status=$?
-	cp "$same" "$work/out"
+	on_same_file "$case"
 	cp "$work/same.orig" "$work/want"
 	expect "input is output: $case" 1 "dropblank: input file is output file"
 done
 
 # CASE WANT: the same file where nothing is left to read, or no file at all.
 same_file_allowed() {
-	cp "$work/same.orig" "$same"
-	eval "$1" 2> "$work/err"
-	status=$?
-	cp "$same" "$work/out"
+	on_same_file "$1"
 	printf -- "$2" > "$work/want"
 	expect "not input as output: $1" 0 ""
 }

@@ -338,6 +338,38 @@ struct block_scanner {
 		after_lf = (lf >> (count - 1)) & 1;
 	}
 
+	// A word of the fast pass whose last line's leading spaces run on into
+	// the next word.  Nothing carries into it and nothing of it is being
+	// dropped, and its last byte is a space.
+	__attribute__((always_inline)) void word_ending_in_leading_spaces(const unsigned char *word,
+									  uint64_t lf, uint64_t sp,
+									  uint64_t sum,
+									  uint64_t word_at)
+	{
+		drop_blank_lines(sum & lf, lf, sp, (lf << 1) | after_lf, sum, word, word_at,
+				 word_at);
+		// The line began after the last byte that is not a space, or at
+		// the word's start, which a line feed ended.
+		const uint64_t nonspace = ~sp;
+		line_start = nonspace ? word_at + 64 - bits_above_highest(nonspace) : word_at;
+		carry = 1;
+		after_lf = 0;
+	}
+
+	// Whether the leading spaces carried into a word end in it on a byte
+	// that is not a line feed, short of the window, on a line that began in
+	// this block: then the line is kept, and nothing is left to do for it.
+	__attribute__((always_inline)) bool
+	carried_spaces_end_in_kept_line(uint64_t lf, uint64_t sp, uint64_t word_at) const
+	{
+		const uint64_t nonspace = ~sp;
+		if (dropping || !nonspace)
+			return false;
+		const unsigned end = lowest_bit(nonspace);
+		return !((lf >> end) & 1) && word_at + end - line_start < blank_window &&
+		       emit_from >= offset_of(block);
+	}
+
 	// The whole words of the block, from `word` to `last_word`.
 	__attribute__((always_inline)) void scan_words(const unsigned char *word,
 						       const unsigned char *last_word)
@@ -346,9 +378,14 @@ struct block_scanner {
 			uint64_t lf, sp, sum;
 			classify(word, lf, sp);
 			if (__builtin_expect(carry | dropping, 0)) {
-				careful_word(word, lf, sp, 64, offset_of(word));
-				word += 64;
-				continue;
+				if (!carried_spaces_end_in_kept_line(lf, sp, offset_of(word))) {
+					careful_word(word, lf, sp, 64, offset_of(word));
+					word += 64;
+					continue;
+				}
+				// From here on the line is like one that began at bit 0.
+				carry = 0;
+				after_lf = 1;
 			}
 			// Most words hold no blank line and do not end inside a
 			// line's leading spaces: pass over them with the least
@@ -373,7 +410,7 @@ struct block_scanner {
 				const uint64_t word_at = offset_of(word);
 				// The sum wrapped: the word ends in leading spaces.
 				if (sum < sp) {
-					careful_word(word, lf, sp, 64, word_at);
+					word_ending_in_leading_spaces(word, lf, sp, sum, word_at);
 					word += 64;
 					break;
 				}

@@ -148,7 +148,6 @@ struct block_scanner {
 	kept_sink *sink;
 	const char *block;
 	const char *block_end;
-	uint64_t origin;      // a byte's offset in the input less its address
 	uint64_t emit_from;   // first byte not yet passed on nor dropped
 	uint64_t line_start;  // where the line whose leading spaces run on began
 	uint64_t after_lf;    // the byte before this word was a line feed
@@ -160,14 +159,17 @@ struct block_scanner {
 	char *copy_stop;      // the copy buffer is flushed past here
 	char *copy_start;     // where the copied bytes not yet in a span begin
 
-	// The offset in the input of a byte of the block, and the byte at an
-	// offset; unsigned arithmetic wraps, so the sums hold whatever the
-	// addresses.
-	uint64_t offset_of(const void *at) const { return origin + uintptr_t(at); }
-	const char *byte_at(uint64_t offset) const
+	// Inside a block a byte is known by its place: its address as a 64-bit
+	// number, so that finding a byte of the block costs nothing.  The bytes
+	// of earlier blocks have the places they would have before this one,
+	// which may wrap below zero, so places are only ever compared by their
+	// difference.
+	static uint64_t place_of(const void *at) { return uintptr_t(at); }
+	static const char *byte_at(uint64_t place)
 	{
-		return reinterpret_cast<const char *>(uintptr_t(offset - origin));
+		return reinterpret_cast<const char *>(uintptr_t(place));
 	}
+	static bool follows(uint64_t place, uint64_t other) { return int64_t(place - other) > 0; }
 
 	__attribute__((always_inline)) void start_sink()
 	{
@@ -228,10 +230,10 @@ struct block_scanner {
 		}
 	}
 
-	// Passes on the input from offset `from` up to `to`, both in this block.
+	// Passes on the input from place `from` up to `to`, both in this block.
 	__attribute__((always_inline)) void keep_range(uint64_t from, uint64_t to)
 	{
-		if (to <= from)
+		if (!follows(to, from))
 			return;
 		const char *const bytes = byte_at(from);
 		const size_t count = to - from;
@@ -314,12 +316,12 @@ struct block_scanner {
 					emit_from = word_at + lowest_bit(later_lf) + 1;
 				else
 					dropping = true;
-			} else if (emit_from < offset_of(block)) {
+			} else if (follows(place_of(block), emit_from)) {
 				// The line is kept, and began in an earlier block: its
 				// leading spaces there were held back, and are fewer
 				// than blank_window.
-				keep(blank_window_of_spaces, offset_of(block) - emit_from);
-				emit_from = offset_of(block);
+				keep(blank_window_of_spaces, place_of(block) - emit_from);
+				emit_from = place_of(block);
 			}
 		}
 
@@ -367,7 +369,7 @@ struct block_scanner {
 			return false;
 		const unsigned end = lowest_bit(nonspace);
 		return !((lf >> end) & 1) && word_at + end - line_start < blank_window &&
-		       emit_from >= offset_of(block);
+		       !follows(place_of(block), emit_from);
 	}
 
 	// The whole words of the block, from `word` to `last_word`.
@@ -378,8 +380,8 @@ struct block_scanner {
 			uint64_t lf, sp, sum;
 			classify(word, lf, sp);
 			if (__builtin_expect(carry | dropping, 0)) {
-				if (!carried_spaces_end_in_kept_line(lf, sp, offset_of(word))) {
-					careful_word(word, lf, sp, 64, offset_of(word));
+				if (!carried_spaces_end_in_kept_line(lf, sp, place_of(word))) {
+					careful_word(word, lf, sp, 64, place_of(word));
 					word += 64;
 					continue;
 				}
@@ -407,7 +409,7 @@ struct block_scanner {
 				after_lf = after;
 				if (word == last_word)
 					return;
-				const uint64_t word_at = offset_of(word);
+				const uint64_t word_at = place_of(word);
 				// The sum wrapped: the word ends in leading spaces.
 				if (sum < sp) {
 					word_ending_in_leading_spaces(word, lf, sp, sum, word_at);
@@ -428,7 +430,7 @@ struct block_scanner {
 	// The bytes after the last whole word, and what is left to pass on.
 	__attribute__((always_inline)) void finish_block(const unsigned char *tail, size_t count)
 	{
-		const uint64_t tail_at = offset_of(tail);
+		const uint64_t tail_at = place_of(tail);
 		if (count) {
 			// Zero bytes are neither line feeds nor spaces, so padding
 			// adds nothing to either bitmap.
@@ -458,9 +460,10 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 	s.sink = sink;
 	s.block = block;
 	s.block_end = block + size;
-	s.origin = f->offset - uintptr_t(block);
-	s.emit_from = f->emit_from;
-	s.line_start = f->line_start;
+	// A byte's offset in the input less its place.
+	const uint64_t origin = f->offset - s.place_of(block);
+	s.emit_from = f->emit_from - origin;
+	s.line_start = f->line_start - origin;
 	s.after_lf = f->after_line_feed;
 	s.carry = f->in_leading_spaces;
 	s.dropping = f->dropping;
@@ -471,9 +474,9 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 	s.scan_words(bytes, last_word);
 	s.finish_block(last_word, size % 64);
 
-	f->offset = s.offset_of(block + size);
-	f->emit_from = s.emit_from;
-	f->line_start = s.line_start;
+	f->offset += size;
+	f->emit_from = s.emit_from + origin;
+	f->line_start = s.line_start + origin;
 	f->after_line_feed = s.after_lf;
 	f->in_leading_spaces = s.carry;
 	f->dropping = s.dropping;

@@ -350,8 +350,8 @@ struct block_scanner {
 	{
 		drop_blank_lines(sum & lf, lf, sp, (lf << 1) | after_lf, sum, word, word_at,
 				 word_at);
-		// The line began after the last byte that is not a space, or at
-		// the word's start, which a line feed ended.
+		// The line began after the last byte that is not a space or, in a
+		// word of spaces alone, at its start, right after a line feed.
 		const uint64_t nonspace = ~sp;
 		line_start = nonspace ? word_at + 64 - bits_above_highest(nonspace) : word_at;
 		carry = 1;

@@ -372,6 +372,15 @@ struct block_scanner {
 		       !follows(place_of(block), emit_from);
 	}
 
+	// A value the compiler must take as unknown, so that it works out
+	// again what follows from it rather than keep the fast pass's results
+	// in registers for the few words that leave the pass.
+	static uint64_t unseen(uint64_t bits)
+	{
+		asm("" : "+r"(bits));
+		return bits;
+	}
+
 	// The whole words of the block, from `word` to `last_word`.
 	__attribute__((always_inline)) void scan_words(const unsigned char *word,
 						       const unsigned char *last_word)
@@ -393,12 +402,17 @@ struct block_scanner {
 			// line's leading spaces: pass over them with the least
 			// work, the state in locals.  A word whose sum does not
 			// wrap leaves no carry, so after its blank lines the pass
-			// goes on.
+			// goes on.  The pass holds on to a word's bitmaps alone: a
+			// word that leaves it works its sum out again.
+			uint64_t after;
 			for (;;) {
-				uint64_t after = after_lf;
+				after = after_lf;
 				for (;;) {
-					sum = sp + ((lf << 1) | after);
-					if (sum < sp || (sum & lf))
+					// Bit 0 of the shifted line feeds is clear, so adding
+					// the line start carried over sets it.
+					if (__builtin_add_overflow(sp, (lf << 1) + after, &sum))
+						goto wrapped;
+					if (sum & lf)
 						break;
 					after = lf >> 63;
 					word += 64;
@@ -409,21 +423,21 @@ struct block_scanner {
 				after_lf = after;
 				if (word == last_word)
 					return;
-				const uint64_t word_at = place_of(word);
-				// The sum wrapped: the word ends in leading spaces.
-				if (sum < sp) {
-					word_ending_in_leading_spaces(word, lf, sp, sum, word_at);
-					word += 64;
-					break;
-				}
-				drop_blank_lines(sum & lf, lf, sp, (lf << 1) | after_lf, sum, word,
-						 word_at, word_at);
+				const uint64_t starts = (unseen(lf) << 1) | after_lf;
+				drop_blank_lines(sum & lf, lf, sp, starts, sp + starts, word,
+						 place_of(word), place_of(word));
 				after_lf = lf >> 63;
 				word += 64;
 				if (word == last_word)
 					return;
 				classify(word, lf, sp);
 			}
+		wrapped:
+			// The sum wrapped: the word ends in leading spaces.
+			after_lf = after;
+			word_ending_in_leading_spaces(
+				word, lf, sp, sp + ((unseen(lf) << 1) | after_lf), place_of(word));
+			word += 64;
 		}
 	}
 

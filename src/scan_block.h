@@ -279,6 +279,18 @@ struct block_scanner {
 		emit_from = word_at + last + 1;
 	}
 
+	// The word ends in the leading spaces of a line: remembers where that
+	// line began, after the word's last byte that is not a space (its bits
+	// in nonspace), or at the word's start, right after a line feed, when
+	// there is none and no line's spaces carried into the word.
+	__attribute__((always_inline)) void note_line_start(uint64_t nonspace, uint64_t word_at)
+	{
+		if (nonspace)
+			line_start = word_at + 64 - bits_above_highest(nonspace);
+		else if (!carry)
+			line_start = word_at;
+	}
+
 	// A word that begins or ends inside a line's leading spaces, or inside
 	// a line being dropped, or that is short: `count` bytes.
 	__attribute__((always_inline)) void careful_word(const unsigned char *word, uint64_t lf,
@@ -328,14 +340,8 @@ struct block_scanner {
 		drop_blank_lines(sum & lf, lf, sp, starts | carry, sum, word, word_at,
 				 carry ? line_start : word_at);
 
-		if (carry_out) {
-			// The word ends in the leading spaces of a line: remember
-			// where that line began.
-			if (uint64_t nonspace = ~sp & valid)
-				line_start = word_at + 64 - bits_above_highest(nonspace);
-			else if (!carry)
-				line_start = word_at;
-		}
+		if (carry_out)
+			note_line_start(~sp & valid, word_at);
 		carry = carry_out;
 		after_lf = (lf >> (count - 1)) & 1;
 	}
@@ -345,15 +351,12 @@ struct block_scanner {
 	// dropped, and its last byte is a space.
 	__attribute__((always_inline)) void word_ending_in_leading_spaces(const unsigned char *word,
 									  uint64_t lf, uint64_t sp,
-									  uint64_t sum,
+									  uint64_t starts,
 									  uint64_t word_at)
 	{
-		drop_blank_lines(sum & lf, lf, sp, (lf << 1) | after_lf, sum, word, word_at,
-				 word_at);
-		// The line began after the last byte that is not a space or, in a
-		// word of spaces alone, at its start, right after a line feed.
-		const uint64_t nonspace = ~sp;
-		line_start = nonspace ? word_at + 64 - bits_above_highest(nonspace) : word_at;
+		const uint64_t sum = sp + starts;
+		drop_blank_lines(sum & lf, lf, sp, starts, sum, word, word_at, word_at);
+		note_line_start(~sp, word_at);
 		carry = 1;
 		after_lf = 0;
 	}
@@ -372,13 +375,14 @@ struct block_scanner {
 		       !follows(place_of(block), emit_from);
 	}
 
-	// A value the compiler must take as unknown, so that it works out
-	// again what follows from it rather than keep the fast pass's results
-	// in registers for the few words that leave the pass.
-	static uint64_t unseen(uint64_t bits)
+	// The line starts of a word that leaves the fast pass.  The compiler
+	// must take its line feeds as unknown here, so that it works the starts
+	// and the sum out again rather than keep the pass's in registers for the
+	// few words that leave it.
+	uint64_t starts_again(uint64_t lf) const
 	{
-		asm("" : "+r"(bits));
-		return bits;
+		asm("" : "+r"(lf));
+		return (lf << 1) | after_lf;
 	}
 
 	// The whole words of the block, from `word` to `last_word`.
@@ -423,7 +427,7 @@ struct block_scanner {
 				after_lf = after;
 				if (word == last_word)
 					return;
-				const uint64_t starts = (unseen(lf) << 1) | after_lf;
+				const uint64_t starts = starts_again(lf);
 				drop_blank_lines(sum & lf, lf, sp, starts, sp + starts, word,
 						 place_of(word), place_of(word));
 				after_lf = lf >> 63;
@@ -435,8 +439,8 @@ struct block_scanner {
 		wrapped:
 			// The sum wrapped: the word ends in leading spaces.
 			after_lf = after;
-			word_ending_in_leading_spaces(
-				word, lf, sp, sp + ((unseen(lf) << 1) | after_lf), place_of(word));
+			word_ending_in_leading_spaces(word, lf, sp, starts_again(lf),
+						      place_of(word));
 			word += 64;
 		}
 	}

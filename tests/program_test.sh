@@ -45,7 +45,7 @@ fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 expect() {
 	local name=$1 want_status=$2 want_err=$3
 	if [ "$status" != "$want_status" ]; then
-		fail "$name: exit status $status, not $want_status"
+		fail "$name: exit status $status, not $want_status; standard error was '$(cat "$work/err")'"
 	elif [[ "$(tr -d '\r' < "$work/err")" != $want_err ]]; then
 		fail "$name: standard error was '$(cat "$work/err")'"
 	elif ! cmp -s "$work/out" "$work/want"; then
@@ -216,13 +216,7 @@ run <&-
 expect "standard input closed" 1 \
 	"dropblank: read error: $(reason 'Bad file descriptor' '@(Invalid handle|Invalid function)')"
 
-# Wine's server now and then drops a program whose standard input is a
-# directory ("wine client error:0: recvmsg: Connection reset by peer"): that
-# is Wine's doing, not the program's, so the run is made again.
-for attempt in 1 2 3; do
-	run < /
-	$windows && grep -q '^wine client error:' "$work/err" || break
-done
+run < /
 expect "standard input a directory" 1 \
 	"dropblank: read error: $(reason 'Is a directory' '@(Invalid function|Access denied)')"
 

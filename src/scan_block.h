@@ -132,7 +132,10 @@ inline void copy_short_portable(const char *from, size_t count, char *to)
 
 // The state of the scan inside one block, and its steps.  classify sets one
 // bit for each of 64 bytes: in line_feeds where the byte is a line feed, in
-// spaces where it is a space.  compact, given a word and a mask, copies the
+// spaces where it is a space.  It is given each whole word of the block
+// once, in order, and then the bytes after them padded with zero bytes; a
+// path that classifies ahead (see classify_ahead_fn) gives the bitmaps it
+// made in that order.  compact, given a word and a mask, copies the
 // bytes under the mask as compact_portable does; blank_starts finds where
 // blank lines begin as blank_starts_portable does; copy_short copies a short
 // run as copy_short_portable does.  A scan path must bring its classify and
@@ -467,10 +470,17 @@ struct block_scanner {
 	}
 };
 
-template <void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
-	  compact_fn compact = compact_portable,
-	  blank_starts_fn blank_starts = blank_starts_portable,
-	  copy_short_fn copy_short = copy_short_portable>
+// A path that classifies ahead brings classify_ahead: given the whole words
+// from `word` up to last_word and the `tail` bytes after them, it classifies
+// words from `word` on, as many as it can hold, and the tail too when it
+// reaches last_word.  It returns the end of the words it classified, which
+// are then scanned.
+typedef const unsigned char *classify_ahead_fn(const unsigned char *word,
+					       const unsigned char *last_word, size_t tail);
+template <
+	void classify(const unsigned char *, uint64_t &line_feeds, uint64_t &spaces),
+	compact_fn compact = compact_portable, blank_starts_fn blank_starts = blank_starts_portable,
+	copy_short_fn copy_short = copy_short_portable, classify_ahead_fn *classify_ahead = nullptr>
 __attribute__((always_inline)) inline void scan_block(line_filter *f, const char *block,
 						      size_t size, kept_sink *sink)
 {
@@ -489,7 +499,17 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 
 	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
 	const unsigned char *last_word = bytes + size - size % 64;
-	s.scan_words(bytes, last_word);
+	if constexpr (classify_ahead != nullptr) {
+		const unsigned char *word = bytes;
+		do {
+			const unsigned char *classified =
+				classify_ahead(word, last_word, size % 64);
+			s.scan_words(word, classified);
+			word = classified;
+		} while (word != last_word);
+	} else {
+		s.scan_words(bytes, last_word);
+	}
 	s.finish_block(last_word, size % 64);
 
 	f->offset += size;

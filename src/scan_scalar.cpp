@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The portable scan path, for any processor: eight bytes at a time in a
 // 64-bit integer.  Each byte's answer is found in its top bit, and the eight
-// top bits of a load are gathered into a byte of the bitmap by a multiply.
+// top bits of a load are gathered into the top byte of a product.
+//
+// The bitmaps are made in memory, for a piece of the block before it is
+// scanned.  Each product is stored where its top byte lands on its byte of
+// a bitmap, one store in place of the shifts that would move it into a
+// register.  The scan reads a bitmap long after its eight stores: read
+// right after them, it would wait for them to reach the cache, since no
+// single store holds it.
 #include "scan_block.h"
 
 namespace {
@@ -41,48 +48,99 @@ inline uint64_t top_bits_to_top_byte(uint64_t tops)
 	return tops * 0x0002040810204081;
 }
 
-// Shifts the top byte of `from` in at the bottom of a bitmap being filled.
-inline uint64_t shift_in(uint64_t bitmap, uint64_t from)
+// A product's other seven bytes spill onto the bytes before its top byte in
+// memory, or after it where the top byte comes first, and the stores that
+// follow cover them.  So a bitmap is filled from its last byte to its
+// first, or from first to last where the top byte comes first.
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+const bool top_byte_first = true;
+#else
+const bool top_byte_first = false;
+#endif
+
+// The bitmaps of a piece, where the bytes differ from a line feed and where
+// they differ from a space: for each word and for the bytes after the last
+// whole word, each bitmap with room beside it for the spill.  One scan runs
+// at a time.
+const size_t piece_words = 2048;
+struct word_bitmaps {
+	unsigned char bytes[32];
+};
+word_bitmaps bitmaps[piece_words + 1];
+const unsigned line_feeds_at = top_byte_first ? 0 : 8, spaces_at = line_feeds_at + 16;
+const word_bitmaps *next_bitmaps; // those of the scan's next word
+
+// Stores the top byte of `product` as byte `at` of a bitmap.
+inline void store_top_byte(unsigned char *bitmap, unsigned at, uint64_t product)
 {
-	return bitmap << 8 | from >> 56;
+	memcpy(bitmap + at - (top_byte_first ? 0 : 7), &product, sizeof product);
 }
 
-// Returns nonzero when a byte has its top bit set.
+// Makes the bitmaps of a word.  Returns nonzero when a byte has its top bit
+// set.
 template <bool ascii>
-__attribute__((always_inline)) inline uint64_t
-classify_words(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
+__attribute__((always_inline)) inline uint64_t classify_word(const unsigned char *bytes,
+							     word_bitmaps *to)
 {
-	// The last eight bytes go in first, so that byte i ends at bit i.
-	uint64_t not_lf = 0, not_sp = 0, tops = 0;
-	for (int i = 56; i >= 0; i -= 8) {
-		const uint64_t word = load_eight(bytes + i);
+	uint64_t tops = 0;
+	for (unsigned n = 0; n < 8; n++) {
+		const unsigned at = top_byte_first ? n : 7 - n;
+		const uint64_t word = load_eight(bytes + 8 * at);
 		tops |= word;
-		not_lf = shift_in(not_lf, top_bits_to_top_byte(differs_from<'\n', ascii>(word)));
-		not_sp = shift_in(not_sp, top_bits_to_top_byte(differs_from<' ', ascii>(word)));
+		store_top_byte(to->bytes + line_feeds_at, at,
+			       top_bits_to_top_byte(differs_from<'\n', ascii>(word)));
+		store_top_byte(to->bytes + spaces_at, at,
+			       top_bits_to_top_byte(differs_from<' ', ascii>(word)));
 	}
-	line_feeds = ~not_lf;
-	spaces = ~not_sp;
 	return tops & high_bits;
 }
 
-__attribute__((noinline)) void classify_not_ascii(const unsigned char *bytes, uint64_t &line_feeds,
-						  uint64_t &spaces)
+__attribute__((noinline)) void classify_not_ascii(const unsigned char *bytes, word_bitmaps *to)
 {
-	classify_words<false>(bytes, line_feeds, spaces);
+	classify_word<false>(bytes, to);
 }
 
 // Text is mostly ASCII: the bytes are taken to be so, and classified again
 // the longer way when one is not.
 __attribute__((always_inline)) inline void classify_scalar(const unsigned char *bytes,
-							   uint64_t &line_feeds, uint64_t &spaces)
+							   word_bitmaps *to)
 {
-	if (__builtin_expect(classify_words<true>(bytes, line_feeds, spaces) != 0, 0))
-		classify_not_ascii(bytes, line_feeds, spaces);
+	if (__builtin_expect(classify_word<true>(bytes, to) != 0, 0))
+		classify_not_ascii(bytes, to);
+}
+
+// Classifies ahead of the scan, as classify_ahead_fn says.  The tail is
+// padded with zero bytes, which are neither line feeds nor spaces.
+const unsigned char *classify_ahead(const unsigned char *word, const unsigned char *last_word,
+				    size_t tail)
+{
+	const unsigned char *end =
+		size_t(last_word - word) / 64 > piece_words ? word + 64 * piece_words : last_word;
+	word_bitmaps *to = bitmaps;
+	for (const unsigned char *at = word; at != end; at += 64)
+		classify_scalar(at, to++);
+	if (end == last_word) {
+		unsigned char padded[64] = {0};
+		memcpy(padded, last_word, tail);
+		classify_scalar(padded, to);
+	}
+	next_bitmaps = bitmaps;
+	return end;
+}
+
+// Gives the bitmaps of the scan's next word.
+__attribute__((always_inline)) inline void classified(const unsigned char *, uint64_t &line_feeds,
+						      uint64_t &spaces)
+{
+	line_feeds = ~load_eight(next_bitmaps->bytes + line_feeds_at);
+	spaces = ~load_eight(next_bitmaps->bytes + spaces_at);
+	next_bitmaps++;
 }
 
 } // namespace
 
 void scan_with_scalar(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<classify_scalar>(f, block, size, sink);
+	scan_block<classified, compact_portable, blank_starts_portable, copy_short_portable,
+		   classify_ahead>(f, block, size, sink);
 }

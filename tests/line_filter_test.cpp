@@ -253,6 +253,26 @@ TEST(LineFilter, MatchesModelOnRandomInputAndBlocks)
 	}
 }
 
+// Large blocks, cut anywhere: a path may take a block in parts, and a line
+// may cross from one part to the next.
+TEST(LineFilter, MatchesModelOnLargeBlocks)
+{
+	std::mt19937 rng(1220);
+	for (int round = 0; round < 3; round++) {
+		std::string input;
+		while (input.size() < (3u << 20) / 2)
+			input += random_input(rng);
+		const std::string expected = model(input);
+		for (scan_path path : available_paths()) {
+			std::mt19937 sizes(rng());
+			filtered got =
+				filter(input, path, [&] { return 1 + sizes() % (1u << 20); });
+			ASSERT_EQ(got.bytes, expected)
+				<< scan_path_name(path) << " path, round " << round;
+		}
+	}
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // Every x86 machine this runs on has SSE2; without it the vector paths
 // would silently go untested.

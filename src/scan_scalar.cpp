@@ -17,15 +17,19 @@ const uint64_t ones = 0x0101010101010101;
 const uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
 const uint64_t high_bits = 0x8080808080808080;
 
+// Where the byte order puts a word's top byte first in memory.
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+const bool top_byte_first = true;
+#else
+const bool top_byte_first = false;
+#endif
+
 // Eight bytes with byte i in bits 8i to 8i + 7, whatever the byte order.
 inline uint64_t load_eight(const unsigned char *bytes)
 {
 	uint64_t word;
 	memcpy(&word, bytes, sizeof word);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-	word = __builtin_bswap64(word);
-#endif
-	return word;
+	return top_byte_first ? __builtin_bswap64(word) : word;
 }
 
 // Sets the top bit of each byte of word that differs from the byte `of`,
@@ -48,16 +52,6 @@ inline uint64_t top_bits_to_top_byte(uint64_t tops)
 	return tops * 0x0002040810204081;
 }
 
-// A product's other seven bytes spill onto the bytes before its top byte in
-// memory, or after it where the top byte comes first, and the stores that
-// follow cover them.  So a bitmap is filled from its last byte to its
-// first, or from first to last where the top byte comes first.
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-const bool top_byte_first = true;
-#else
-const bool top_byte_first = false;
-#endif
-
 // The bitmaps of a piece, where the bytes differ from a line feed and where
 // they differ from a space: for each word and for the bytes after the last
 // whole word, each bitmap with room beside it for the spill.  One scan runs
@@ -70,7 +64,11 @@ word_bitmaps bitmaps[piece_words + 1];
 const unsigned line_feeds_at = top_byte_first ? 0 : 8, spaces_at = line_feeds_at + 16;
 const word_bitmaps *next_bitmaps; // those of the scan's next word
 
-// Stores the top byte of `product` as byte `at` of a bitmap.
+// Stores the top byte of `product` as byte `at` of a bitmap.  The product's
+// other seven bytes spill onto the bytes before its top byte in memory, or
+// after it where the top byte comes first, and the stores that follow cover
+// them.  So a bitmap is filled from its last byte to its first, or from
+// first to last where the top byte comes first.
 inline void store_top_byte(unsigned char *bitmap, unsigned at, uint64_t product)
 {
 	memcpy(bitmap + at - (top_byte_first ? 0 : 7), &product, sizeof product);

@@ -1,5 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Whether standard output would write into standard input's own unread bytes.
+//
+// Standard input and output as the same file: `dropblank < log >> log` would
+// read its own output until the disk is full, and `dropblank < f 1<> f`
+// would write over lines before they are read.  While some of the file is
+// still to be read, wherever the output starts it does one or the other:
+// before the end it writes over the input, at or after the end (appended or
+// not) it writes where the reads will reach.  Only an output emptied first,
+// as by `dropblank < f > f`, leaves nothing to read.
 #ifndef DROPBLANK_SAME_FILE_H
 #define DROPBLANK_SAME_FILE_H
 

@@ -23,17 +23,12 @@
 #ifndef DROPBLANK_SCAN_BLOCK_H
 #define DROPBLANK_SCAN_BLOCK_H
 
-#include "line_filter.h"
+#include "scan_entry_points.h"
 
 #include <cstring>
 
-void scan_with_scalar(line_filter *, const char *, size_t, kept_sink *);
-void scan_with_sse2(line_filter *, const char *, size_t, kept_sink *);
-void scan_with_avx2(line_filter *, const char *, size_t, kept_sink *);
-void scan_with_neon(line_filter *, const char *, size_t, kept_sink *);
-void scan_with_avx2_bmi2(line_filter *, const char *, size_t, kept_sink *);
-
-extern const char blank_window_of_spaces[blank_window + 1];
+inline constexpr char blank_window_of_spaces[blank_window + 1] =
+	"                                                                      ";
 
 namespace {
 
@@ -107,15 +102,12 @@ inline char *compact_portable(const unsigned char *word, uint64_t keep, char *to
 
 // Hands the kept runs to the sink's flush and empties the sink.  Kept out of
 // line, so that the scanner's state never leaves registers for it.
-__attribute__((noinline, cold)) inline void empty_sink(kept_sink *sink, kept_span *span_end,
-						       char *copy_end)
+__attribute__((noinline, cold)) inline void hand_on(kept_sink *sink, kept_span *span_end,
+						    char *copy_end)
 {
 	sink->count = size_t(span_end - sink->spans);
 	sink->copied_count = size_t(copy_end - sink->copied);
-	if (sink->count)
-		sink->flush(sink);
-	sink->count = 0;
-	sink->copied_count = 0;
+	empty_sink(sink);
 }
 
 // Copies a run shorter than copy_below in whole 64-byte pieces, cheaper
@@ -197,7 +189,7 @@ struct block_scanner {
 	__attribute__((always_inline)) void flush()
 	{
 		close_copied();
-		empty_sink(sink, span, copy_to);
+		hand_on(sink, span, copy_to);
 		start_sink();
 	}
 

@@ -54,7 +54,6 @@ inline void collect(kept_sink *sink)
 	out->spans += sink->count;
 	if (write_gathered(sink->spans, sink->count, write_in_part, out) != 0)
 		abort();
-	sink->count = 0;
 }
 
 // Feeds the input in blocks whose sizes come from next_size, each block in a

@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Standard input and output as the same file: `dropblank < log >> log` would
-// read its own output until the disk is full, and `dropblank < f 1<> f`
-// would write over lines before they are read.  While some of the file is
-// still to be read, wherever the output starts it does one or the other:
-// before the end it writes over the input, at or after the end (appended or
-// not) it writes where the reads will reach.  Only an output emptied first,
-// as by `dropblank < f > f`, leaves nothing to read.
+// Whether standard input and output are one file, on Windows.
 #include "same_file.h"
 
-#ifdef _WIN32
 #include <cstring>
 #include <io.h>
 #include <windows.h>
@@ -76,17 +69,3 @@ bool input_is_output()
 	       memcmp(in.id, out.id, sizeof in.id) == 0 && in.size == out.size &&
 	       CompareFileTime(&in.written, &out.written) == 0 && input_offset() < in.size;
 }
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-
-bool input_is_output()
-{
-	struct stat in, out;
-	if (fstat(STDIN_FILENO, &in) != 0 || fstat(STDOUT_FILENO, &out) != 0 ||
-	    !S_ISREG(in.st_mode) || in.st_dev != out.st_dev || in.st_ino != out.st_ino)
-		return false;
-	off_t read_up_to = lseek(STDIN_FILENO, 0, SEEK_CUR);
-	return read_up_to < 0 || read_up_to < in.st_size;
-}
-#endif

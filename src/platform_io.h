@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// Standard input and output as the platform has them: io_posix.cpp or
+// io_windows.cpp.  A failed write ends the program with its reason; a failed
+// read is reported to the caller, which still has the line in hand to end.
+#ifndef DROPBLANK_PLATFORM_IO_H
+#define DROPBLANK_PLATFORM_IO_H
+
+#include "kept_sink.h"
+
+#include <cstddef>
+
+// Readies both streams and says how many bytes a read should ask for.
+size_t start_streams();
+
+// The memory alignment reads of standard input need, or 0 for none.
+size_t input_alignment();
+
+// Reads up to `size` bytes into `block`: how many, 0 at the end of the input,
+// or -1 with the reason in errno.
+long read_block(char *block, size_t size);
+
+// The reason, in the system's words, for the error that errno names.
+const char *error_reason(int error);
+
+// The kept runs' flush: writes all of them, in order, and returns only when
+// they are out.
+void write_runs(kept_sink *runs);
+
+// Writes a text, such as the answer to --help, and makes sure it is out.
+void write_text(const char *text);
+
+// The platform's ways: an argument that asks for help (--help, and /? on
+// Windows), and where its users find the manual.
+bool asks_for_help(const char *argument);
+extern const char manual_where[];
+
+// Closes standard input, and makes sure everything written is out.
+void finish_streams();
+
+#endif

@@ -53,6 +53,9 @@ void widen_pipe(int fd)
 #endif
 }
 
+// Bytes of the input read before the text began, still to be taken.
+size_t pending_bytes;
+
 } // namespace
 
 size_t start_streams()
@@ -80,11 +83,22 @@ size_t input_alignment()
 
 long read_block(char *block, size_t size)
 {
+	if (pending_bytes) {
+		const size_t got = pending_bytes;
+		pending_bytes = 0;
+		return long(got);
+	}
 	ssize_t got;
 	do
 		got = read(STDIN_FILENO, block, size);
 	while (got < 0 && errno == EINTR);
 	return long(got);
+}
+
+// Text of any units is bytes here: no text mode changes them.
+void start_text(text_units, size_t pending)
+{
+	pending_bytes = pending;
 }
 
 // errno is the system's own reason here.

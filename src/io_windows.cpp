@@ -44,6 +44,9 @@ void clear_system_error()
 	fail("write error", error_reason(error));
 }
 
+// Bytes of the input read before the text began, still to be taken.
+size_t pending_bytes;
+
 } // namespace
 
 size_t start_streams()
@@ -59,8 +62,19 @@ size_t input_alignment()
 
 long read_block(char *block, size_t size)
 {
+	if (pending_bytes) {
+		const size_t got = pending_bytes;
+		pending_bytes = 0;
+		return long(got);
+	}
 	clear_system_error();
 	return _read(0, block, unsigned(size));
+}
+
+// The C runtime's text mode works on bytes, whatever the text's units.
+void start_text(text_units, size_t pending)
+{
+	pending_bytes = pending;
 }
 
 const char *error_reason(int error)

@@ -6,6 +6,7 @@
 #define DROPBLANK_PLATFORM_IO_H
 
 #include "kept_sink.h"
+#include "text_units.h"
 
 #include <cstddef>
 
@@ -16,8 +17,14 @@ size_t start_streams();
 size_t input_alignment();
 
 // Reads up to `size` bytes into `block`: how many, 0 at the end of the input,
-// or -1 with the reason in errno.
+// or -1 with the reason in errno.  Until start_text is called the bytes come
+// as they are read; after it, as the platform's text mode makes them.
 long read_block(char *block, size_t size);
+
+// From here on the input and the output are text in `units`.  The next
+// read_block finds the `pending` bytes already at the start of its block,
+// read before the units were known, and takes them as the first of the text.
+void start_text(text_units units, size_t pending);
 
 // The reason, in the system's words, for the error that errno names.
 const char *error_reason(int error);

@@ -2,7 +2,9 @@
 // The AVX2 scan paths: two 32-byte compares a word, and kept bytes moved
 // together with byte shuffles.  Built with -mavx2 -mbmi -mlzcnt and chosen
 // only where the processor has all three; the second path also uses BMI2.
+#include "portable_ops.h"
 #include "scan_block.h"
+#include "scan_entry_points.h"
 
 #include <immintrin.h>
 
@@ -11,15 +13,6 @@ namespace {
 inline uint64_t byte_mask(__m256i bytes, __m256i of)
 {
 	return uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, of)));
-}
-
-void classify_avx2(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
-{
-	const __m256i lf = _mm256_set1_epi8('\n'), sp = _mm256_set1_epi8(' ');
-	__m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes));
-	__m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + 32));
-	line_feeds = byte_mask(lo, lf) | byte_mask(hi, lf) << 32;
-	spaces = byte_mask(lo, sp) | byte_mask(hi, sp) << 32;
 }
 
 // For each mask of 8 bytes, the positions of its set bits in order, one a
@@ -40,56 +33,70 @@ struct compaction_table {
 };
 constexpr compaction_table compaction;
 
-// The kept bytes of a word, 8 at a time: one shuffle moves a piece's kept
-// bytes to its front, and the next piece is stored over the rest.
-char *compact_avx2(const unsigned char *word, uint64_t keep, char *to)
-{
-	for (unsigned at = 0; at < 64; at += 8) {
-		const unsigned mask = (keep >> at) & 0xff;
-		__m128i piece = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(word + at));
-		__m128i shuffle = _mm_loadl_epi64(
-			reinterpret_cast<const __m128i *>(&compaction.shuffle[mask]));
-		_mm_storel_epi64(reinterpret_cast<__m128i *>(to), _mm_shuffle_epi8(piece, shuffle));
-		to += compaction.count[mask];
+struct avx2_ops : portable_ops {
+	static void classify(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
+	{
+		const __m256i lf = _mm256_set1_epi8('\n'), sp = _mm256_set1_epi8(' ');
+		__m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes));
+		__m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + 32));
+		line_feeds = byte_mask(lo, lf) | byte_mask(hi, lf) << 32;
+		spaces = byte_mask(lo, sp) | byte_mask(hi, sp) << 32;
 	}
-	return to;
-}
 
-// A short run in 64-byte pieces of two 32-byte moves each.
-void copy_short_avx2(const char *from, size_t count, char *to)
-{
-	for (size_t at = 0; at < count; at += 64) {
-		const __m256i *piece = reinterpret_cast<const __m256i *>(from + at);
-		const __m256i lo = _mm256_loadu_si256(piece), hi = _mm256_loadu_si256(piece + 1);
-		_mm256_storeu_si256(reinterpret_cast<__m256i *>(to + at), lo);
-		_mm256_storeu_si256(reinterpret_cast<__m256i *>(to + at) + 1, hi);
+	// 8 bytes at a time: one shuffle moves a piece's kept bytes to its
+	// front, and the next piece is stored over the rest.
+	static char *compact(const unsigned char *word, uint64_t keep, char *to)
+	{
+		for (unsigned at = 0; at < 64; at += 8) {
+			const unsigned mask = (keep >> at) & 0xff;
+			__m128i piece =
+				_mm_loadl_epi64(reinterpret_cast<const __m128i *>(word + at));
+			__m128i shuffle = _mm_loadl_epi64(
+				reinterpret_cast<const __m128i *>(&compaction.shuffle[mask]));
+			_mm_storel_epi64(reinterpret_cast<__m128i *>(to),
+					 _mm_shuffle_epi8(piece, shuffle));
+			to += compaction.count[mask];
+		}
+		return to;
 	}
-}
+
+	// In 64-byte pieces of two 32-byte moves each.
+	static void copy_short(const char *from, size_t count, char *to)
+	{
+		for (size_t at = 0; at < count; at += 64) {
+			const __m256i *piece = reinterpret_cast<const __m256i *>(from + at);
+			const __m256i lo = _mm256_loadu_si256(piece),
+				      hi = _mm256_loadu_si256(piece + 1);
+			_mm256_storeu_si256(reinterpret_cast<__m256i *>(to + at), lo);
+			_mm256_storeu_si256(reinterpret_cast<__m256i *>(to + at) + 1, hi);
+		}
+	}
+};
 
 #ifdef __x86_64__
-// The i-th line start of a word pairs with the i-th end of leading spaces:
-// the ends that are line feeds, gathered to the low bits, are spread over
-// the starts.
-__attribute__((target("bmi2"))) uint64_t blank_starts_bmi2(uint64_t blank_ends, uint64_t, uint64_t,
-							   uint64_t starts, uint64_t landings)
-{
-	return _pdep_u64(_pext_u64(blank_ends, landings), starts);
-}
+// Where bit deposit and extract are fast: the i-th line start of a word
+// pairs with the i-th end of leading spaces, so the ends that are line
+// feeds, gathered to the low bits, are spread over the starts.
+struct avx2_bmi2_ops : avx2_ops {
+	__attribute__((target("bmi2"))) static uint64_t blank_starts(uint64_t blank_ends,
+								     const word_lines &lines)
+	{
+		return _pdep_u64(_pext_u64(blank_ends, lines.space_ends), lines.starts);
+	}
+};
 #endif
 
 } // namespace
 
 void scan_with_avx2(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<classify_avx2, compact_avx2, blank_starts_portable, copy_short_avx2>(f, block,
-											size, sink);
+	scan_block<avx2_ops>(f, block, size, sink);
 }
 
 #ifdef __x86_64__
 __attribute__((target("bmi2"))) void scan_with_avx2_bmi2(line_filter *f, const char *block,
 							 size_t size, kept_sink *sink)
 {
-	scan_block<classify_avx2, compact_avx2, blank_starts_bmi2, copy_short_avx2>(f, block, size,
-										    sink);
+	scan_block<avx2_bmi2_ops>(f, block, size, sink);
 }
 #endif

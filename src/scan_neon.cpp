@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The NEON scan path for 64-bit ARM, where NEON is always there: eight
 // 16-byte compares a word.
+#include "portable_ops.h"
 #include "scan_block.h"
+#include "scan_entry_points.h"
 
 #include <arm_neon.h>
 
@@ -25,21 +27,23 @@ inline uint8x16_t sum_to_quarters(const uint8x16_t v[4], uint8x16_t of)
 	return vpaddq_u8(a, b);
 }
 
-void classify_neon(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
-{
-	const uint8x16_t v[4] = {vld1q_u8(bytes), vld1q_u8(bytes + 16), vld1q_u8(bytes + 32),
-				 vld1q_u8(bytes + 48)};
-	// One last pairwise add finishes both bitmaps: line feeds in the low
-	// half, spaces in the high.
-	const uint8x16_t both = vpaddq_u8(sum_to_quarters(v, vdupq_n_u8('\n')),
-					  sum_to_quarters(v, vdupq_n_u8(' ')));
-	line_feeds = vgetq_lane_u64(vreinterpretq_u64_u8(both), 0);
-	spaces = vgetq_lane_u64(vreinterpretq_u64_u8(both), 1);
-}
+struct neon_ops : portable_ops {
+	static void classify(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
+	{
+		const uint8x16_t v[4] = {vld1q_u8(bytes), vld1q_u8(bytes + 16),
+					 vld1q_u8(bytes + 32), vld1q_u8(bytes + 48)};
+		// One last pairwise add finishes both bitmaps: line feeds in the low
+		// half, spaces in the high.
+		const uint8x16_t both = vpaddq_u8(sum_to_quarters(v, vdupq_n_u8('\n')),
+						  sum_to_quarters(v, vdupq_n_u8(' ')));
+		line_feeds = vgetq_lane_u64(vreinterpretq_u64_u8(both), 0);
+		spaces = vgetq_lane_u64(vreinterpretq_u64_u8(both), 1);
+	}
+};
 
 } // namespace
 
 void scan_with_neon(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<classify_neon>(f, block, size, sink);
+	scan_block<neon_ops>(f, block, size, sink);
 }

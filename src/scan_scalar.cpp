@@ -9,7 +9,9 @@
 // register.  The scan reads a bitmap long after its eight stores: read
 // right after them, it would wait for them to reach the cache, since no
 // single store holds it.
+#include "portable_ops.h"
 #include "scan_block.h"
+#include "scan_entry_points.h"
 
 namespace {
 
@@ -107,38 +109,42 @@ __attribute__((always_inline)) inline void classify_scalar(const unsigned char *
 		classify_not_ascii(bytes, to);
 }
 
-// Classifies ahead of the scan, as classify_ahead_fn says.  The tail is
-// padded with zero bytes, which are neither line feeds nor spaces.
-const unsigned char *classify_ahead(const unsigned char *word, const unsigned char *last_word,
-				    size_t tail)
-{
-	const unsigned char *end =
-		size_t(last_word - word) / 64 > piece_words ? word + 64 * piece_words : last_word;
-	word_bitmaps *to = bitmaps;
-	for (const unsigned char *at = word; at != end; at += 64)
-		classify_scalar(at, to++);
-	if (end == last_word) {
-		unsigned char padded[64] = {0};
-		memcpy(padded, last_word, tail);
-		classify_scalar(padded, to);
-	}
-	next_bitmaps = bitmaps;
-	return end;
-}
+struct scalar_ops : portable_ops {
+	static constexpr bool classifies_ahead = true;
 
-// Gives the bitmaps of the scan's next word.
-__attribute__((always_inline)) inline void classified(const unsigned char *, uint64_t &line_feeds,
-						      uint64_t &spaces)
-{
-	line_feeds = ~load_eight(next_bitmaps->bytes + line_feeds_at);
-	spaces = ~load_eight(next_bitmaps->bytes + spaces_at);
-	next_bitmaps++;
-}
+	// The tail is padded with zero bytes, which are neither line feeds nor
+	// spaces.
+	static const unsigned char *classify_ahead(const unsigned char *word,
+						   const unsigned char *last_word, size_t tail)
+	{
+		const unsigned char *end = size_t(last_word - word) / 64 > piece_words
+						   ? word + 64 * piece_words
+						   : last_word;
+		word_bitmaps *to = bitmaps;
+		for (const unsigned char *at = word; at != end; at += 64)
+			classify_scalar(at, to++);
+		if (end == last_word) {
+			unsigned char padded[64] = {0};
+			memcpy(padded, last_word, tail);
+			classify_scalar(padded, to);
+		}
+		next_bitmaps = bitmaps;
+		return end;
+	}
+
+	// Gives the bitmaps of the scan's next word.
+	__attribute__((always_inline)) static void classify(const unsigned char *,
+							    uint64_t &line_feeds, uint64_t &spaces)
+	{
+		line_feeds = ~load_eight(next_bitmaps->bytes + line_feeds_at);
+		spaces = ~load_eight(next_bitmaps->bytes + spaces_at);
+		next_bitmaps++;
+	}
+};
 
 } // namespace
 
 void scan_with_scalar(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<classified, compact_portable, blank_starts_portable, copy_short_portable,
-		   classify_ahead>(f, block, size, sink);
+	scan_block<scalar_ops>(f, block, size, sink);
 }

@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: MIT
+// The line logic of a block, shared by the scan paths.  Each path's file
+// compiles it with its own ops (see portable_ops.h) and its own instruction
+// set, so the word loop inlines whole.  Everything here has internal
+// linkage: a copy built for one instruction set must never stand in for
+// another.
+//
+// The input is taken in words of 64 bytes, each seen as two bitmaps, one
+// bit a byte: where the line feeds are and where the spaces are.  Adding a
+// bit at every line start to the space bitmap carries through the run of
+// spaces that begins the line and lands on the first byte after it; where
+// that byte is a line feed, the line was blank.  So a word costs a handful of
+// integer operations whatever its lines hold, and only blank lines and the
+// rare run of leading spaces that crosses a word take a branch.
+//
+// Blank lines are the gaps between the kept runs, which go to kept_output.
+// A word with several blank lines gets a mask of the bytes to drop, and its
+// kept bytes are copied out together.  The leading spaces of a line that is
+// still undecided at the end of a block are held back: they are known to be
+// spaces, so when the line turns out to be kept they are written from a
+// constant string.
+#ifndef DROPBLANK_BLOCK_SCANNER_H
+#define DROPBLANK_BLOCK_SCANNER_H
+
+#include "bits.h"
+#include "kept_output.h"
+#include "line_filter.h"
+#include "places.h"
+
+#include <cstring>
+
+inline constexpr char blank_window_of_spaces[blank_window + 1] =
+	"                                                                      ";
+
+namespace {
+
+template <class ops> struct block_scanner {
+	kept_output<ops> out;
+	const char *block;
+	uint64_t emit_from;         // first byte not yet passed on nor dropped
+	uint64_t line_start;        // where the line whose leading spaces run on began
+	uint64_t after_line_feed;   // the byte before this word was a line feed
+	uint64_t in_leading_spaces; // this word begins inside a line's leading spaces
+	bool dropping;              // the current line is blank and its rest is skipped
+
+	// Drops the blank lines that end at the line feeds in blank_ends.  A
+	// blank line begins after the last byte before it that is not a space;
+	// the first line of the word, when blank, began at `otherwise`.
+	__attribute__((always_inline)) void drop_blank_lines(uint64_t blank_ends,
+							     const word_lines &lines,
+							     const unsigned char *word,
+							     uint64_t word_at, uint64_t otherwise)
+	{
+		if (!several_set(blank_ends)) {
+			// One blank line: the runs on either side may be long.
+			if (blank_ends) {
+				uint64_t before = ~lines.spaces & (blank_ends - 1);
+				out.keep_range(emit_from,
+					       before ? word_at + 64 - bits_above_highest(before)
+						      : otherwise);
+				emit_from = word_at + lowest_bit(blank_ends) + 1;
+			}
+			return;
+		}
+		// Several: the run up to the first is passed on, the kept bytes
+		// between the first and the last are copied out together.
+		// Each blank line is the bits from its start up to its line
+		// feed: the bit above the line feed less the bit of the start.
+		const uint64_t blank = (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
+		out.keep_range(emit_from, blank & 1 ? otherwise : word_at + lowest_bit(blank));
+		const unsigned last = 63 - bits_above_highest(blank);
+		const uint64_t between = -lowest_set(blank) & bits_below(last);
+		if (uint64_t kept = between & ~blank)
+			out.copy_word(word, kept);
+		emit_from = word_at + last + 1;
+	}
+
+	// The word ends in the leading spaces of a line: remembers where that
+	// line began, after the word's last byte that is not a space (its bits
+	// in nonspace), or at the word's start, right after a line feed, when
+	// there is none and no line's spaces carried into the word.
+	__attribute__((always_inline)) void note_line_start(uint64_t nonspace, uint64_t word_at)
+	{
+		if (nonspace)
+			line_start = word_at + 64 - bits_above_highest(nonspace);
+		else if (!in_leading_spaces)
+			line_start = word_at;
+	}
+
+	// The leading spaces carried in from earlier words end in this word, at
+	// bit `end`, on a byte that is not a line feed: the line is blank only
+	// if the spaces fill the window.
+	__attribute__((always_inline)) void end_carried_spaces(unsigned end, uint64_t lf,
+							       uint64_t word_at)
+	{
+		if (word_at + end - line_start >= blank_window) {
+			out.keep_range(emit_from, line_start);
+			uint64_t later_lf = lf & ~((uint64_t(2) << end) - 1);
+			if (later_lf)
+				emit_from = word_at + lowest_bit(later_lf) + 1;
+			else
+				dropping = true;
+		} else if (follows(place_of(block), emit_from)) {
+			// The line is kept, and began in an earlier block: its
+			// leading spaces there were held back, and are fewer than
+			// blank_window.
+			out.keep(blank_window_of_spaces, place_of(block) - emit_from);
+			emit_from = place_of(block);
+		}
+	}
+
+	// A word that begins or ends inside a line's leading spaces, or inside
+	// a line being dropped, or that is short: `count` bytes.
+	__attribute__((always_inline)) void careful_word(const unsigned char *word, uint64_t lf,
+							 uint64_t sp, unsigned count,
+							 uint64_t word_at)
+	{
+		const uint64_t valid = count == 64 ? ~uint64_t(0) : bits_below(count);
+		const uint64_t starts = ((lf << 1) | after_line_feed) & valid;
+
+		// A line start and a carry never meet on one bit: the carry comes
+		// from a run of spaces, a line start follows a line feed.
+		uint64_t sum;
+		uint64_t carry_out = __builtin_add_overflow(sp, starts, &sum);
+		carry_out |= __builtin_add_overflow(sum, in_leading_spaces, &sum);
+		if (count < 64)
+			carry_out = (sum >> count) & 1;
+
+		if (dropping) {
+			if (lf) {
+				emit_from = word_at + lowest_bit(lf) + 1;
+				dropping = false;
+			}
+		} else if (uint64_t landed = in_leading_spaces ? sum & ~sp & valid : 0) {
+			// Ended by a line feed, the line is blank and dropped below.
+			const unsigned end = lowest_bit(landed);
+			if (!((lf >> end) & 1))
+				end_carried_spaces(end, lf, word_at);
+		}
+
+		drop_blank_lines(sum & lf, {lf, sp, starts | in_leading_spaces, sum & ~sp}, word,
+				 word_at, in_leading_spaces ? line_start : word_at);
+
+		if (carry_out)
+			note_line_start(~sp & valid, word_at);
+		in_leading_spaces = carry_out;
+		after_line_feed = (lf >> (count - 1)) & 1;
+	}
+
+	// A word of the fast pass whose last line's leading spaces run on into
+	// the next word.  Nothing carries into it and nothing of it is being
+	// dropped, and its last byte is a space.
+	__attribute__((always_inline)) void word_ending_in_leading_spaces(const unsigned char *word,
+									  uint64_t lf, uint64_t sp,
+									  uint64_t word_at)
+	{
+		const uint64_t starts = (lf << 1) | after_line_feed;
+		const uint64_t sum = sp + starts;
+		drop_blank_lines(sum & lf, {lf, sp, starts, sum & ~sp}, word, word_at, word_at);
+		note_line_start(~sp, word_at);
+		in_leading_spaces = 1;
+		after_line_feed = 0;
+	}
+
+	// The line feeds of a word, taken by the compiler as unknown: so it
+	// works a word's sums out again where it has more to do, rather than
+	// keep the fast pass's in registers for the few words that need them.
+	static uint64_t worked_out_again(uint64_t lf)
+	{
+		asm("" : "+r"(lf));
+		return lf;
+	}
+
+	// Whether the leading spaces carried into a word end in it on a byte
+	// that is not a line feed, short of the window, on a line that began in
+	// this block: then the line is kept, and nothing is left to do for it.
+	__attribute__((always_inline)) bool
+	carried_spaces_end_in_kept_line(uint64_t lf, uint64_t sp, uint64_t word_at) const
+	{
+		const uint64_t nonspace = ~sp;
+		if (dropping || !nonspace)
+			return false;
+		const unsigned end = lowest_bit(nonspace);
+		return !((lf >> end) & 1) && word_at + end - line_start < blank_window &&
+		       !follows(place_of(block), emit_from);
+	}
+
+	// Most words hold no blank line and do not end inside a line's leading
+	// spaces: the fast pass goes over them with the least work, the state in
+	// locals and nothing carried into them.  It stops at the first word that
+	// has more to do, with its bitmaps and their sum, or at last_word.  It
+	// holds on to a word's bitmaps alone: a word with more to do works its
+	// sums out again.
+	__attribute__((always_inline)) const unsigned char *
+	fast_pass(const unsigned char *word, const unsigned char *last_word, uint64_t &lf,
+		  uint64_t &sp, uint64_t &sum)
+	{
+		uint64_t after = after_line_feed;
+		// Bit 0 of the shifted line feeds is clear, so adding the line
+		// start carried over sets it; a sum that wraps leaves the word in
+		// a line's leading spaces.
+		while (!__builtin_add_overflow(sp, (lf << 1) + after, &sum) && !(sum & lf)) {
+			after = lf >> 63;
+			word += 64;
+			if (word == last_word)
+				break;
+			ops::classify(word, lf, sp);
+		}
+		after_line_feed = after;
+		return word;
+	}
+
+	// The whole words of the block, from `word` to `last_word`.
+	__attribute__((always_inline)) void scan_words(const unsigned char *word,
+						       const unsigned char *last_word)
+	{
+		while (word != last_word) {
+			uint64_t lf, sp, sum;
+			ops::classify(word, lf, sp);
+			if (__builtin_expect(in_leading_spaces | dropping, 0)) {
+				if (!carried_spaces_end_in_kept_line(lf, sp, place_of(word))) {
+					careful_word(word, lf, sp, 64, place_of(word));
+					word += 64;
+					continue;
+				}
+				// From here on the line is like one that began at bit 0.
+				in_leading_spaces = 0;
+				after_line_feed = 1;
+			}
+			// A word with blank lines whose sum does not wrap leaves no
+			// carry, so the fast pass goes on after it.
+			for (;;) {
+				word = fast_pass(word, last_word, lf, sp, sum);
+				if (word == last_word)
+					return;
+				if (sum < sp)
+					break;
+				const uint64_t starts =
+					(worked_out_again(lf) << 1) | after_line_feed;
+				drop_blank_lines(sum & lf, {lf, sp, starts, (sp + starts) & ~sp},
+						 word, place_of(word), place_of(word));
+				after_line_feed = lf >> 63;
+				word += 64;
+				if (word == last_word)
+					return;
+				ops::classify(word, lf, sp);
+			}
+			word_ending_in_leading_spaces(word, worked_out_again(lf), sp,
+						      place_of(word));
+			word += 64;
+		}
+	}
+
+	// The bytes after the last whole word, and what is left to pass on.
+	__attribute__((always_inline)) void finish_block(const unsigned char *tail, size_t count)
+	{
+		const uint64_t tail_at = place_of(tail);
+		if (count) {
+			// Zero bytes are neither line feeds nor spaces, so padding
+			// adds nothing to either bitmap.
+			unsigned char word[64] = {0};
+			memcpy(word, tail, count);
+			uint64_t lf, sp;
+			ops::classify(word, lf, sp);
+			careful_word(word, lf, sp, unsigned(count), tail_at);
+		}
+		if (!dropping) {
+			uint64_t hold = in_leading_spaces ? line_start : tail_at + count;
+			out.keep_range(emit_from, hold);
+			emit_from = hold;
+		}
+		out.flush();
+	}
+};
+
+} // namespace
+
+#endif

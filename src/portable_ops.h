@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// What the scan asks of an instruction set, done in plain C++.  Each scan
+// path's ops derive from portable_ops, bring their own classify and may
+// bring faster forms of the rest:
+//
+//   classify(word, line_feeds, spaces): one bit for each of the 64 bytes of
+//     a word, in line_feeds where it is a line feed, in spaces where it is a
+//     space.
+//   compact(word, keep, to): copies the bytes of a word whose bits are set
+//     in keep to `to`, in order; returns the end of the copy.  It may store
+//     up to copy_slack bytes past it.
+//   blank_starts(blank_ends, lines): where the blank lines that end at the
+//     line feeds in blank_ends begin.
+//   copy_short(from, count, to): copies a run shorter than copy_below; it
+//     may read and write up to copy_reach bytes from where the run begins.
+#ifndef DROPBLANK_PORTABLE_OPS_H
+#define DROPBLANK_PORTABLE_OPS_H
+
+#include "bits.h"
+#include "kept_sink.h"
+
+#include <cstring>
+
+namespace {
+
+const size_t copy_reach = (copy_below + 63) / 64 * 64;
+static_assert(copy_reach - copy_below < copy_slack, "the last piece stays in the copy buffer");
+
+// The lines of a word as the scan sees them: its line feeds and spaces,
+// where its lines start (bit 0 too when a line's leading spaces run on into
+// it), and where the leading spaces of each line end.
+struct word_lines {
+	uint64_t line_feeds, spaces, starts, space_ends;
+};
+
+struct portable_ops {
+	// A path that classifies ahead makes the bitmaps of a piece of the
+	// block before the scan reads them: classify_ahead(word, last_word,
+	// tail) classifies the whole words from `word` on, as many as it holds,
+	// and the `tail` bytes after last_word, padded with zero bytes, when it
+	// reaches last_word; it returns the end of the words it classified.
+	// Its classify then ignores the word it is given and hands out the
+	// bitmaps in the order they were made, so it relies on the scan taking
+	// each word once, in order, and the tail last.
+	static constexpr bool classifies_ahead = false;
+
+	// A run of kept bytes at a time, each read with 8-byte loads that stay
+	// inside the word.
+	static char *compact(const unsigned char *word, uint64_t keep, char *to)
+	{
+		while (keep) {
+			const unsigned from = lowest_bit(keep);
+			const uint64_t above = past_lowest_run(keep);
+			const unsigned end = above ? lowest_bit(above) : 64;
+			keep &= above;
+			const unsigned count = end - from;
+			if (count <= 8) {
+				const unsigned at = from < 56 ? from : 56;
+				uint64_t piece;
+				memcpy(&piece, word + at, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+				piece >>= 8 * (from - at);
+#else
+				piece <<= 8 * (from - at);
+#endif
+				memcpy(to, &piece, 8);
+			} else {
+				for (unsigned at = from; at + 8 < end; at += 8)
+					memcpy(to + (at - from), word + at, 8);
+				memcpy(to + count - 8, word + end - 8, 8);
+			}
+			to += count;
+		}
+		return to;
+	}
+
+	// A blank line inside the word is spaces from the line feed before it
+	// up to its own: a carry started below each line feed and run down
+	// through the spaces lands on that earlier line feed.  The first line
+	// of the word begins at bit 0.
+	static uint64_t blank_starts(uint64_t blank_ends, const word_lines &lines)
+	{
+		const uint64_t reversed_lf = reverse_bits(lines.line_feeds);
+		const uint64_t landed =
+			(reverse_bits(lines.spaces) + (reversed_lf << 1)) & reversed_lf;
+		return (reverse_bits(landed) << 1) |
+		       ((blank_ends & lowest_set(lines.line_feeds)) != 0);
+	}
+
+	// In whole 64-byte pieces, cheaper than a call to memcpy.
+	static void copy_short(const char *from, size_t count, char *to)
+	{
+		for (size_t at = 0; at < count; at += 64)
+			memcpy(to + at, from + at, 64);
+	}
+};
+
+} // namespace
+
+#endif

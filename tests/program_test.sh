@@ -212,6 +212,15 @@ status=$?
 expect "standard output closed" 1 \
 	"dropblank: write error: $(reason 'Bad file descriptor' 'Invalid handle')"
 
+# A standard output that was never open is no failure when nothing is kept
+# to go to it, though closing it at the end fails.  (The Windows build does
+# not close it.)
+if ! $windows; then
+	printf '\n  \n' | "${launch[@]}" >&- 2> "$work/err"
+	status=$?
+	expect "nothing to write to a closed standard output" 0 ""
+fi
+
 run <&-
 expect "standard input closed" 1 \
 	"dropblank: read error: $(reason 'Bad file descriptor' '@(Invalid handle|Invalid function)')"

@@ -4,7 +4,7 @@
 # standard error.
 #
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
-#                        [--pipe-sizes HELPER] PROGRAM [PEAK_RSS]
+#                        [--pipe-sizes HELPER] [--shared-stream HELPER] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
 #   comes out as CR LF.
@@ -14,12 +14,15 @@
 #   direct I/O on a file.
 #   --pipe-sizes: HELPER runs a command between two pipes and reports their
 #   sizes when it has ended.
+#   --shared-stream: HELPER runs a command whose standard input and output
+#   are one terminal, or one socket.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 shopt -s extglob
 windows=false
 direct_input=
 pipe_sizes=
+shared_stream=
 emulator=()
 while true; do
 	case "${1-}" in
@@ -27,6 +30,7 @@ while true; do
 	--emulator) read -r -a emulator <<< "$2"; shift 2 ;;
 	--direct-input) direct_input=$2; shift 2 ;;
 	--pipe-sizes) pipe_sizes=$2; shift 2 ;;
+	--shared-stream) shared_stream=$2; shift 2 ;;
 	*) break ;;
 	esac
 done
@@ -305,6 +309,18 @@ same_file_allowed() {
 same_file_allowed 'bounded < "$same" > "$same"' ''
 same_file_allowed '{ cat > /dev/null; bounded; } < "$same" >> "$same"' 'one\n\n  \ntwo\n'
 same_file_allowed 'bounded 0<> /dev/null 1>&0' 'one\n\n  \ntwo\n'
+
+# One terminal as both, as when the program is run at one, or one socket:
+# no file, so nothing is refused.
+if [ -n "$shared_stream" ]; then
+	for stream in terminal socket; do
+		printf 'one\n\n  \ntwo\n   \nlast' |
+			timeout 20 "$shared_stream" $stream "${launch[@]}" > "$work/out" 2> "$work/err"
+		status=$?
+		printf 'one\ntwo\nlast\n' > "$work/want"
+		expect "input and output one $stream" 0 ""
+	done
+fi
 
 # Input opened for direct I/O, which reads only into an aligned buffer.
 if [ -n "$direct_input" ]; then

@@ -192,6 +192,25 @@ TEST(LineFilter, SinkFillsInsideABlock)
 	}
 }
 
+// A gathered run may bring a copied one with it, two spans at once, so the
+// sink is flushed while it still has room for two.  One long run alone,
+// then short and long runs in turn, two spans each, keep the count odd and
+// bring the sink to its last free span with a pair still to come.
+TEST(LineFilter, SinkFillsToItsLastSpan)
+{
+	const std::string short_line = "s\n", long_line = std::string(copy_below - 1, 'L') + "\n";
+	std::string input = long_line + "\n", expected = long_line;
+	for (size_t i = 0; i < kept_span_capacity; i++) {
+		input += short_line + "\n" + long_line + "\n";
+		expected += short_line + long_line;
+	}
+	for (scan_path path : available_paths()) {
+		filtered whole = filter(input, path, [&] { return input.size(); });
+		EXPECT_EQ(whole.bytes, expected) << scan_path_name(path);
+		EXPECT_EQ(whole.spans, 1 + 2 * kept_span_capacity) << scan_path_name(path);
+	}
+}
+
 // Random input made of the pieces where the logic can go wrong: runs of
 // spaces about the window and the word size, line feeds, bytes that look
 // blank but are not, long lines.

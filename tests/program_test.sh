@@ -4,7 +4,8 @@
 # standard error.
 #
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
-#                        [--pipe-sizes HELPER] PROGRAM [PEAK_RSS]
+#                        [--pipe-sizes HELPER] [--shared-stream HELPER]
+#                        [--nonblocking-input HELPER] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
 #   comes out as CR LF.
@@ -14,12 +15,18 @@
 #   direct I/O on a file.
 #   --pipe-sizes: HELPER runs a command between two pipes and reports their
 #   sizes when it has ended.
+#   --shared-stream: HELPER runs a command whose standard input and output
+#   are one terminal, or one socket.
+#   --nonblocking-input: HELPER runs a command with standard input on a
+#   nonblocking pipe whose writer stays open.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 shopt -s extglob
 windows=false
 direct_input=
 pipe_sizes=
+shared_stream=
+nonblocking_input=
 emulator=()
 while true; do
 	case "${1-}" in
@@ -27,6 +34,8 @@ while true; do
 	--emulator) read -r -a emulator <<< "$2"; shift 2 ;;
 	--direct-input) direct_input=$2; shift 2 ;;
 	--pipe-sizes) pipe_sizes=$2; shift 2 ;;
+	--shared-stream) shared_stream=$2; shift 2 ;;
+	--nonblocking-input) nonblocking_input=$2; shift 2 ;;
 	*) break ;;
 	esac
 done
@@ -212,6 +221,15 @@ status=$?
 expect "standard output closed" 1 \
 	"dropblank: write error: $(reason 'Bad file descriptor' 'Invalid handle')"
 
+# A standard output that was never open is no failure when nothing is kept
+# to go to it, though closing it at the end fails.  (The Windows build does
+# not close it.)
+if ! $windows; then
+	printf '\n  \n' | "${launch[@]}" >&- 2> "$work/err"
+	status=$?
+	expect "nothing to write to a closed standard output" 0 ""
+fi
+
 run <&-
 expect "standard input closed" 1 \
 	"dropblank: read error: $(reason 'Bad file descriptor' '@(Invalid handle|Invalid function)')"
@@ -219,6 +237,28 @@ expect "standard input closed" 1 \
 run < /
 expect "standard input a directory" 1 \
 	"dropblank: read error: $(reason 'Is a directory' '@(Invalid function|Access denied)')"
+
+# A read that fails after some input: the line in hand is ended as at the
+# end of the input, kept with a line feed or dropped, before the failure is
+# reported.  The read after the input fails with EAGAIN, the pipe being
+# nonblocking and its writer open.
+if [ -n "$nonblocking_input" ]; then
+	y300=$(printf '%300s' '' | tr ' ' y)
+	read_fails=(
+		# input              output
+		'x\n\ny'             'x\ny\n'
+		"x\n\n$y300"         "x\n$y300\n"
+		'x\n  \n   '         'x\n'
+	)
+	for ((i = 0; i < ${#read_fails[@]}; i += 2)); do
+		printf -- "${read_fails[i]}" |
+			timeout 20 "$nonblocking_input" "${launch[@]}" > "$work/out" 2> "$work/err"
+		status=$?
+		printf -- "${read_fails[i + 1]}" > "$work/want"
+		expect "read error after '${read_fails[i]:0:12}'" 1 \
+			'dropblank: read error: Resource temporarily unavailable'
+	done
+fi
 
 head -c 8000000 "$work/real" > "$work/big"
 (
@@ -296,6 +336,18 @@ same_file_allowed() {
 same_file_allowed 'bounded < "$same" > "$same"' ''
 same_file_allowed '{ cat > /dev/null; bounded; } < "$same" >> "$same"' 'one\n\n  \ntwo\n'
 same_file_allowed 'bounded 0<> /dev/null 1>&0' 'one\n\n  \ntwo\n'
+
+# One terminal as both, as when the program is run at one, or one socket:
+# no file, so nothing is refused.
+if [ -n "$shared_stream" ]; then
+	for stream in terminal socket; do
+		printf 'one\n\n  \ntwo\n   \nlast' |
+			timeout 20 "$shared_stream" $stream "${launch[@]}" > "$work/out" 2> "$work/err"
+		status=$?
+		printf 'one\ntwo\nlast\n' > "$work/want"
+		expect "input and output one $stream" 0 ""
+	done
+fi
 
 # Input opened for direct I/O, which reads only into an aligned buffer.
 if [ -n "$direct_input" ]; then

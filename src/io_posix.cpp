@@ -56,6 +56,20 @@ void widen_pipe(int fd)
 // Bytes of the input read before the text began, still to be taken.
 size_t pending_bytes;
 
+// A descriptor opened for direct I/O reads only at offsets that are a
+// multiple of the file system's block: where a read is refused for that,
+// the input is read the ordinary way from then on.
+bool stopped_direct_input()
+{
+#ifdef O_DIRECT
+	const int flags = fcntl(STDIN_FILENO, F_GETFL);
+	return flags >= 0 && (flags & O_DIRECT) &&
+	       fcntl(STDIN_FILENO, F_SETFL, flags & ~O_DIRECT) == 0;
+#else
+	return false;
+#endif
+}
+
 } // namespace
 
 size_t start_streams()
@@ -91,7 +105,7 @@ long read_block(char *block, size_t size)
 	ssize_t got;
 	do
 		got = read(STDIN_FILENO, block, size);
-	while (got < 0 && errno == EINTR);
+	while (got < 0 && (errno == EINTR || (errno == EINVAL && stopped_direct_input())));
 	return long(got);
 }
 
@@ -118,6 +132,11 @@ void write_text(const char *text)
 	kept_span span = {text, strlen(text)};
 	if (int error = write_gathered(&span, 1, write_to_output, nullptr))
 		fail("write error", error_reason(error));
+}
+
+bool input_is_terminal()
+{
+	return isatty(STDIN_FILENO);
 }
 
 bool asks_for_help(const char *argument)

@@ -116,6 +116,12 @@ void write_text(const char *text)
 		fail("write error", error_reason(errno));
 }
 
+bool input_is_terminal()
+{
+	DWORD mode;
+	return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
 bool asks_for_help(const char *argument)
 {
 	return strcmp(argument, "--help") == 0 || strcmp(argument, "/?") == 0;

@@ -34,8 +34,8 @@ const char usage[] =
 	"A line is blank when it is empty or when its first n bytes are all spaces,\n"
 	"n being the smaller of its length and 70.\n"
 	"Any other command line is ignored.\n"
-	"Exit status: 0 on success, 1 when standard input cannot be read or standard\n"
-	"output cannot be written.\n"
+	"Exit status: 0 on success, 1 when standard input cannot be read, standard\n"
+	"output cannot be written, or both are one file with some of it left to read.\n"
 	"Manual: ";
 
 // A sole --help or --version answers and exits; any other command line is
@@ -53,6 +53,15 @@ void answer_options(int argc, char **argv)
 	else
 		return;
 	exit(0);
+}
+
+// Other arguments are ignored, as callers may rely on; but someone who types
+// `dropblank notes.txt` at a terminal is told why nothing seems to happen.
+void point_to_standard_input(int argc)
+{
+	if (argc > 1 && input_is_terminal())
+		fputs("dropblank: reads standard input only; to filter a file: dropblank < FILE\n",
+		      stderr);
 }
 
 char *aligned_block()
@@ -97,6 +106,7 @@ scan_path chosen_scan_path()
 int main(int argc, char **argv)
 {
 	answer_options(argc, argv);
+	point_to_standard_input(argc);
 	if (input_is_output()) {
 		fputs("dropblank: input file is output file\n", stderr);
 		return 1;

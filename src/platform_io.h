@@ -36,6 +36,10 @@ void write_runs(kept_sink *runs);
 // Writes a text, such as the answer to --help, and makes sure it is out.
 void write_text(const char *text);
 
+// Whether standard input is a terminal (a console on Windows), where a user
+// types the input.
+bool input_is_terminal();
+
 // The platform's ways: an argument that asks for help (--help, and /? on
 // Windows), and where its users find the manual.
 bool asks_for_help(const char *argument);

@@ -347,18 +347,33 @@ if [ -n "$shared_stream" ]; then
 		printf 'one\ntwo\nlast\n' > "$work/want"
 		expect "input and output one $stream" 0 ""
 	done
+	# Arguments are ignored, but at a terminal, where `dropblank notes.txt`
+	# would wait for the keyboard, the program says once how to filter a
+	# file, and goes on; elsewhere it says nothing (as above).
+	note='dropblank: reads standard input only; to filter a file: dropblank < FILE'
+	for stream in terminal socket; do
+		printf 'one\n\ntwo\n' |
+			timeout 20 "$shared_stream" $stream "${launch[@]}" notes.txt -x > "$work/out" 2> "$work/err"
+		status=$?
+		printf 'one\ntwo\n' > "$work/want"
+		expect "arguments at a $stream" 0 "$([ $stream = terminal ] && echo "$note")"
+	done
 fi
 
-# Input opened for direct I/O, which reads only into an aligned buffer.
+# Input opened for direct I/O, which reads only into an aligned buffer, and
+# only at offsets that are a multiple of the file system's block: from one
+# that is not, the input is read the ordinary way.
 if [ -n "$direct_input" ]; then
-	LC_ALL=C grep -av -E "^ *\$|^$s70" "$work/real" > "$work/want"
-	"$direct_input" "$work/real" "${launch[@]}" > "$work/out" 2> "$work/err"
-	status=$?
-	if [ "$status" = 77 ]; then
-		echo "skipped: direct input ($(cat "$work/err"))"
-	else
-		expect "input opened for direct I/O" 0 ""
-	fi
+	for offset in 0 1000; do
+		tail -c +$((offset + 1)) "$work/real" | LC_ALL=C grep -av -E "^ *\$|^$s70" > "$work/want"
+		"$direct_input" "$work/real" $offset "${launch[@]}" > "$work/out" 2> "$work/err"
+		status=$?
+		if [ "$status" = 77 ]; then
+			echo "skipped: direct input ($(cat "$work/err"))"
+		else
+			expect "input opened for direct I/O at offset $offset" 0 ""
+		fi
+	done
 fi
 
 # Pipes on either side are widened, where the system allows more than the

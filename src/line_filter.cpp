@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The start and the end of the input; the blocks between are each path's
-// scan (block_scanner.h).
+// scan (scan_block.h).
 #include "line_filter.h"
-#include "scan_entry_points.h"
 
-void filter_init(line_filter *filter, scan_path path)
+void filter_init(line_filter *filter, scan_fn *scan)
 {
-	filter->scan = scan_of(path);
+	filter->scan = scan;
 	filter->offset = 0;
 	filter->emit_from = 0;
 	filter->line_start = 0;

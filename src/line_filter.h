@@ -10,7 +10,6 @@
 #define DROPBLANK_LINE_FILTER_H
 
 #include "kept_sink.h"
-#include "scan_paths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +30,8 @@ struct line_filter {
 	bool dropping;          // the current line is blank and its rest is skipped
 };
 
-void filter_init(line_filter *filter, scan_path path);
+// Starts the input, to be scanned by `scan` (see scan_paths.h).
+void filter_init(line_filter *filter, scan_fn *scan);
 void filter_block(line_filter *filter, const char *block, size_t size, kept_sink *sink);
 // Ends the input: the line in hand is handled like any other.
 void filter_finish(line_filter *filter, kept_sink *sink);

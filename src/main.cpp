@@ -8,6 +8,7 @@
 #include "line_filter.h"
 #include "platform_io.h"
 #include "same_file.h"
+#include "scan_paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -115,7 +116,7 @@ int main(int argc, char **argv)
 	const size_t read_size = std::min(start_streams(), largest_read);
 	sink.flush = write_runs;
 	line_filter filter;
-	filter_init(&filter, chosen_scan_path());
+	filter_init(&filter, scan_of(chosen_scan_path()));
 
 	const char *read_failure = nullptr;
 	for (;;) {

@@ -12,7 +12,4 @@ void scan_with_avx2(line_filter *, const char *, size_t, kept_sink *);
 void scan_with_avx2_bmi2(line_filter *, const char *, size_t, kept_sink *);
 void scan_with_neon(line_filter *, const char *, size_t, kept_sink *);
 
-// The scan of an available path.
-scan_fn *scan_of(scan_path path);
-
 #endif

@@ -6,6 +6,7 @@
 
 #include "gather_write.h"
 #include "line_filter.h"
+#include "scan_paths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,7 +73,7 @@ filtered filter(const std::string &input, scan_path path, NextSize next_size,
 	sink.flush = collect;
 	sink.context = &out;
 	line_filter f;
-	filter_init(&f, path);
+	filter_init(&f, scan_of(path));
 	for (size_t at = 0; at < input.size();) {
 		size_t size = std::min(next_size(), input.size() - at);
 		std::vector<char> block(input.begin() + at, input.begin() + at + size);

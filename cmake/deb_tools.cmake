@@ -18,8 +18,9 @@ function(deb_tools_missing variable)
   endif()
   if(missing)
     list(JOIN missing " and " missing)
-    set(${variable} "The .deb needs file, and dpkg-shlibdeps for its Depends: ${missing} not "
-      "found; install them (Debian: apt-get install file dpkg-dev)" PARENT_SCOPE)
+    string(CONCAT said "The .deb needs file, and dpkg-shlibdeps for its Depends: "
+      "${missing} not found; install them (Debian: apt-get install file dpkg-dev)")
+    set(${variable} "${said}" PARENT_SCOPE)
   else()
     set(${variable} "" PARENT_SCOPE)
   endif()

@@ -15,6 +15,11 @@ int write_gathered(kept_span *spans, size_t count, write_some_fn write_some, voi
 				continue;
 			return errno;
 		}
+		// A write that takes nothing of a request that is not empty would be
+		// asked again for ever: it is taken as a full disk, as gnulib's
+		// full_write takes it.
+		if (written == 0)
+			return ENOSPC;
 		unwritten -= size_t(written);
 		if (unwritten == 0)
 			break;

@@ -54,7 +54,7 @@ const std::string all_runs = "one\ntwo and more\n3\n" + std::string(300, 'z') + 
 TEST(GatherWrite, ShortWritesGoOnWhereTheyStopped)
 {
 	const std::vector<std::vector<long>> patterns = {
-		{1 << 20}, {1}, {2}, {3}, {4}, {5}, {17}, {300}, {0, 1, 0, 2}, {4, 13, 1, 1 << 20},
+		{1 << 20}, {1}, {2}, {3}, {4}, {5}, {17}, {300}, {1, 3, 1, 2}, {4, 13, 1, 1 << 20},
 	};
 	for (const std::vector<long> &takes : patterns) {
 		fake_output out;
@@ -84,6 +84,33 @@ TEST(GatherWrite, FailureIsReportedWithItsReason)
 	std::vector<kept_span> spans = spans_of(runs);
 	EXPECT_EQ(write_gathered(spans.data(), spans.size(), fake_write, &out), ENOSPC);
 	EXPECT_EQ(out.written, all_runs.substr(0, 6));
+}
+
+// A write that takes nothing of what it is given would otherwise be tried
+// for ever.
+TEST(GatherWrite, WriteTakingNothingIsAFullDisk)
+{
+	struct {
+		std::vector<long> takes;
+		std::vector<int> errors;
+		size_t written;
+		size_t calls;
+	} const cases[] = {
+		{{0}, {}, 0, 1},
+		{{5, 0, 1 << 20}, {}, 5, 2},
+		{{4, 13, 0, 1 << 20}, {}, 17, 3},
+		{{-1, 0, 1 << 20}, {EINTR}, 0, 2},
+	};
+	for (const auto &c : cases) {
+		fake_output out;
+		out.takes = c.takes;
+		out.errors = c.errors;
+		std::vector<kept_span> spans = spans_of(runs);
+		EXPECT_EQ(write_gathered(spans.data(), spans.size(), fake_write, &out), ENOSPC)
+			<< "after " << c.written << " bytes";
+		EXPECT_EQ(out.written, all_runs.substr(0, c.written));
+		EXPECT_EQ(out.calls, c.calls);
+	}
 }
 
 TEST(GatherWrite, NothingToWriteMakesNoCall)

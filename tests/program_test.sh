@@ -5,7 +5,8 @@
 #
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
 #                        [--pipe-sizes HELPER] [--shared-stream HELPER]
-#                        [--nonblocking-input HELPER] PROGRAM [PEAK_RSS]
+#                        [--nonblocking-input HELPER] [--case NAME [--skip-note FILE]]
+#                        PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
 #   comes out as CR LF.
@@ -19,6 +20,10 @@
 #   are one terminal, or one socket.
 #   --nonblocking-input: HELPER runs a command with standard input on a
 #   nonblocking pipe whose writer stays open.
+#   --case: run only the case NAME, one of those that cannot run everywhere
+#   (disk_filled_part_way, direct_input, pipes_widened, peak_memory); without
+#   it, every other case runs.  A case that cannot run here says why, in FILE
+#   too when --skip-note is given, and exits with status 77.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 shopt -s extglob
@@ -27,6 +32,8 @@ direct_input=
 pipe_sizes=
 shared_stream=
 nonblocking_input=
+only=
+skip_note=
 emulator=()
 while true; do
 	case "${1-}" in
@@ -36,6 +43,8 @@ while true; do
 	--pipe-sizes) pipe_sizes=$2; shift 2 ;;
 	--shared-stream) shared_stream=$2; shift 2 ;;
 	--nonblocking-input) nonblocking_input=$2; shift 2 ;;
+	--case) only=$2; shift 2 ;;
+	--skip-note) skip_note=$2; shift 2 ;;
 	*) break ;;
 	esac
 done
@@ -48,6 +57,23 @@ trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
 
 fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
+
+finish() {
+	echo "$passed passed, $failed failed"
+	exit $((failed > 0))
+}
+
+# skip WHY: the case chosen with --case cannot run here.  A failure already
+# seen still fails it.
+skip() {
+	[ "$failed" = 0 ] || finish
+	echo "skipped: $only: $1"
+	if [ -n "$skip_note" ]; then
+		mkdir -p "$(dirname "$skip_note")"
+		echo "$1" > "$skip_note"
+	fi
+	exit 77
+}
 
 # expect NAME STATUS STDERR: judge the last run, whose output is in $work/out
 # and is compared with $work/want.  STDERR is a shell pattern.
@@ -96,6 +122,100 @@ check() {
 s69=$(printf '%69s' '')
 s70=$(printf '%70s' '')
 s60=$(printf '%60s' '')
+
+# Real text and random bytes in $work/real, and the lines of it that are
+# kept in $work/want.
+make_real_text() {
+	find /usr/include -name '*.h' | sort | head -400 | xargs cat > "$work/real"
+	cat /usr/share/common-licenses/* >> "$work/real" 2> /dev/null
+	if $windows; then
+		# Text mode turns CR LF and Ctrl-Z into something else: leave them out.
+		tr -d '\r\032' < "$work/real" > "$work/real.txt"
+		mv "$work/real.txt" "$work/real"
+	else
+		head -c 3000000 /dev/urandom |
+			tr '\000-\377' '[ *110][\n*60][x*40][\r*16][\000*16][\t*14]' >> "$work/real"
+	fi
+	LC_ALL=C grep -av -E "^ *\$|^$s70" "$work/real" > "$work/want"
+}
+
+# A disk that fills up part way through a write: a small file system of its
+# own, mounted in a mount namespace of its own (which takes the mount away
+# with it), where that can be done.  The last write there comes back short
+# before one fails.
+case_disk_filled_part_way() {
+	mkdir "$work/small"
+	yes 'a kept line' | head -c 1000000 > "$work/lines"
+	unshare -m true 2> /dev/null || skip "no mount namespace can be made here"
+	unshare -m --propagation private bash -c 'small=$1; shift
+		mount -t tmpfs -o size=64k tmpfs "$small" 2> /dev/null || exit 77
+		"$@" > "$small/out"' bash "$work/small" "${launch[@]}" < "$work/lines" 2> "$work/err"
+	status=$?
+	[ "$status" != 77 ] || skip "no small file system can be mounted here"
+	: > "$work/out"
+	: > "$work/want"
+	expect "disk filled part way" 1 \
+		"dropblank: write error: $(reason 'No space left on device' 'Disk full')"
+}
+
+# Input opened for direct I/O, which reads only into an aligned buffer, and
+# only at offsets that are a multiple of the file system's block: from one
+# that is not, the input is read the ordinary way.
+case_direct_input() {
+	make_real_text
+	for offset in 0 1000; do
+		tail -c +$((offset + 1)) "$work/real" | LC_ALL=C grep -av -E "^ *\$|^$s70" > "$work/want"
+		"$direct_input" "$work/real" $offset "${launch[@]}" > "$work/out" 2> "$work/err"
+		status=$?
+		[ "$status" != 77 ] || skip "$(cat "$work/err")"
+		expect "input opened for direct I/O at offset $offset" 0 ""
+	done
+}
+
+# Pipes on either side are widened, where the system allows more than the
+# 64 KiB a pipe starts with, so that data crosses them in larger pieces.
+case_pipes_widened() {
+	printf 'one\n\n  \ntwo\n' | "$pipe_sizes" "$work/sizes" "${launch[@]}" > "$work/out" 2> "$work/err"
+	status=$?
+	printf 'one\ntwo\n' > "$work/want"
+	expect "between two pipes" 0 ""
+	pipe_max=$(cat /proc/sys/fs/pipe-max-size)
+	read -r in_size out_size < "$work/sizes"
+	if [ "$pipe_max" -le 65536 ]; then
+		skip "pipe-max-size is $pipe_max, no more than the 64 KiB a pipe starts with"
+	elif [ "$in_size" -le 65536 ] || [ "$out_size" -le 65536 ]; then
+		fail "pipes not widened: input $in_size, output $out_size bytes"
+	else
+		passed=$((passed + 1))
+	fi
+}
+
+# Memory stays flat however long a line is.  Under an emulator the peak
+# would be the emulator's: not measured there.
+case_peak_memory() {
+	[ ${#emulator[@]} = 0 ] || skip "under ${emulator[0]##*/} the peak would be the emulator's"
+	size=$((256 * 1024 * 1024))
+	for byte in a ' ' '\0'; do
+		want=$((size + 1))
+		[ "$byte" = ' ' ] && want=0
+		got=$(head -c $size /dev/zero | tr '\0' "$byte" |
+			"$peak_rss" "$work/rss" "$program" 2> "$work/err" | wc -c)
+		kib=$(cat "$work/rss")
+		if [ "$got" != "$want" ] || [ -s "$work/err" ]; then
+			fail "one line of 256 MiB of '$byte': $got bytes out, not $want"
+		elif [ "$kib" -ge 4096 ]; then
+			fail "one line of 256 MiB of '$byte': peak memory $kib KiB"
+		else
+			passed=$((passed + 1))
+		fi
+	done
+}
+
+if [ -n "$only" ]; then
+	declare -F "case_$only" > /dev/null || { echo "program_test.sh: no case $only"; exit 2; }
+	"case_$only"
+	finish
+fi
 
 check "empty input"           ''                          ''
 check "blank lines dropped"   'a\n\nb\n'                  'a\nb\n'
@@ -181,17 +301,7 @@ done
 # Real text and random bytes, from a file and from a pipe, against a
 # reference made with grep: a line goes when it is all spaces or its first
 # 70 bytes are.
-find /usr/include -name '*.h' | sort | head -400 | xargs cat > "$work/real"
-cat /usr/share/common-licenses/* >> "$work/real" 2> /dev/null
-if $windows; then
-	# Text mode turns CR LF and Ctrl-Z into something else: leave them out.
-	tr -d '\r\032' < "$work/real" > "$work/real.txt"
-	mv "$work/real.txt" "$work/real"
-else
-	head -c 3000000 /dev/urandom |
-		tr '\000-\377' '[ *110][\n*60][x*40][\r*16][\000*16][\t*14]' >> "$work/real"
-fi
-LC_ALL=C grep -av -E "^ *\$|^$s70" "$work/real" > "$work/want"
+make_real_text
 as_written
 run < "$work/real"
 expect "real and random text from a file" 0 ""
@@ -270,29 +380,6 @@ status=$(cat "$work/status")
 gone='@(Broken pipe|The pipe is being closed|The pipe has been ended|Pipe not connected)'
 expect "reader gone with SIGPIPE ignored" 1 "dropblank: write error: $(reason 'Broken pipe' "$gone")"
 
-# A disk that fills up part way through a write: a small file system of its
-# own, mounted in a mount namespace of its own (which takes the mount away
-# with it), where that can be done.  The last write there comes back short
-# before one fails.
-mkdir "$work/small"
-yes 'a kept line' | head -c 1000000 > "$work/lines"
-if unshare -m true 2> /dev/null; then
-	unshare -m --propagation private bash -c 'small=$1; shift
-		mount -t tmpfs -o size=64k tmpfs "$small" 2> /dev/null || exit 77
-		"$@" > "$small/out"' bash "$work/small" "${launch[@]}" < "$work/lines" 2> "$work/err"
-	status=$?
-else
-	status=77
-fi
-if [ "$status" = 77 ]; then
-	echo "skipped: disk filled part way (no small file system can be mounted here)"
-else
-	: > "$work/out"
-	: > "$work/want"
-	expect "disk filled part way" 1 \
-		"dropblank: write error: $(reason 'No space left on device' 'Disk full')"
-fi
-
 # A file cut short while it is read (a log rotated away) just ends sooner.
 yes 'a kept line' | head -c 64000000 > "$work/shrinking"
 { sleep 0.2; : > "$work/shrinking"; } &
@@ -360,61 +447,4 @@ if [ -n "$shared_stream" ]; then
 	done
 fi
 
-# Input opened for direct I/O, which reads only into an aligned buffer, and
-# only at offsets that are a multiple of the file system's block: from one
-# that is not, the input is read the ordinary way.
-if [ -n "$direct_input" ]; then
-	for offset in 0 1000; do
-		tail -c +$((offset + 1)) "$work/real" | LC_ALL=C grep -av -E "^ *\$|^$s70" > "$work/want"
-		"$direct_input" "$work/real" $offset "${launch[@]}" > "$work/out" 2> "$work/err"
-		status=$?
-		if [ "$status" = 77 ]; then
-			echo "skipped: direct input ($(cat "$work/err"))"
-		else
-			expect "input opened for direct I/O at offset $offset" 0 ""
-		fi
-	done
-fi
-
-# Pipes on either side are widened, where the system allows more than the
-# 64 KiB a pipe starts with, so that data crosses them in larger pieces.
-if [ -n "$pipe_sizes" ]; then
-	printf 'one\n\n  \ntwo\n' | "$pipe_sizes" "$work/sizes" "${launch[@]}" > "$work/out" 2> "$work/err"
-	status=$?
-	printf 'one\ntwo\n' > "$work/want"
-	expect "between two pipes" 0 ""
-	pipe_max=$(cat /proc/sys/fs/pipe-max-size)
-	read -r in_size out_size < "$work/sizes"
-	if [ "$pipe_max" -le 65536 ]; then
-		echo "skipped: widened pipes (pipe-max-size is $pipe_max)"
-	elif [ "$in_size" -le 65536 ] || [ "$out_size" -le 65536 ]; then
-		fail "pipes not widened: input $in_size, output $out_size bytes"
-	else
-		passed=$((passed + 1))
-	fi
-fi
-
-# Memory stays flat however long a line is.  Under an emulator the peak
-# would be the emulator's: not measured there.
-if [ ${#emulator[@]} -gt 0 ]; then
-	echo "skipped under ${emulator[0]}: peak memory on long lines"
-elif [ -n "$peak_rss" ]; then
-	size=$((256 * 1024 * 1024))
-	for byte in a ' ' '\0'; do
-		want=$((size + 1))
-		[ "$byte" = ' ' ] && want=0
-		got=$(head -c $size /dev/zero | tr '\0' "$byte" |
-			"$peak_rss" "$work/rss" "$program" 2> "$work/err" | wc -c)
-		kib=$(cat "$work/rss")
-		if [ "$got" != "$want" ] || [ -s "$work/err" ]; then
-			fail "one line of 256 MiB of '$byte': $got bytes out, not $want"
-		elif [ "$kib" -ge 4096 ]; then
-			fail "one line of 256 MiB of '$byte': peak memory $kib KiB"
-		else
-			passed=$((passed + 1))
-		fi
-	done
-fi
-
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+finish

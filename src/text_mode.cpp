@@ -45,24 +45,26 @@ void hold(text_input *in, const char *from, const char *end)
 	memcpy(in->held_bytes, from, in->held);
 }
 
-// The first CR or Ctrl-Z in [from, end), or end.
-const char *next_cr_or_ctrl_z(const char *from, const char *end)
+// The first `byte` in [from, end), or end.
+const char *find_byte(const char *from, const char *end, char byte)
 {
 #ifdef DROPBLANK_X86
 	if (vectors())
-		from = skip_plain_pieces(from, end);
+		from = skip_pieces_without(from, end, byte);
 #endif
-	while (from < end && *from != '\r' && *from != '\x1a')
+	while (from < end && *from != byte)
 		from++;
 	return from;
 }
 
 // Turns CR LF into LF in the `size` bytes of the block, in place, up to the
-// first Ctrl-Z; a CR at the end waits for the next read.  Says how many
+// first Ctrl-Z; a CR at the end of a read waits for the next.  Says how many
 // bytes of text are left.  Most blocks hold no CR, and nothing moves.
 size_t translate_bytes(text_input *in, char *block, size_t size)
 {
-	const char *from = block, *const end = block + size;
+	const char *const end = find_byte(block, block + size, '\x1a');
+	in->ended = end < block + size;
+	const char *from = block;
 	char *to = block;
 	for (;;) {
 #ifdef DROPBLANK_X86
@@ -70,19 +72,20 @@ size_t translate_bytes(text_input *in, char *block, size_t size)
 		if (vectors() && from - to >= 16)
 			compact_pieces(from, end, to);
 #endif
-		const char *stop = next_cr_or_ctrl_z(from, end);
+		const char *cr = find_byte(from, end, '\r');
 		if (to != from)
-			memmove(to, from, size_t(stop - from));
-		to += stop - from;
-		from = stop;
+			memmove(to, from, size_t(cr - from));
+		to += cr - from;
+		from = cr;
 		if (from == end)
 			break;
-		if (*from == '\x1a') {
-			in->ended = true;
-			return size_t(to - block);
-		}
-		if (from + 1 == end)
+		if (from + 1 == end) {
+			// Before a Ctrl-Z the CR is data; before the end of the
+			// read nothing is known yet.
+			if (in->ended)
+				*to++ = *from++;
 			break;
+		}
 		if (from[1] != '\n')
 			*to++ = '\r';
 		from++;

@@ -7,17 +7,6 @@
 
 namespace {
 
-__m128i crs_or_ctrl_zs(__m128i piece)
-{
-	return _mm_or_si128(_mm_cmpeq_epi8(piece, _mm_set1_epi8('\r')),
-			    _mm_cmpeq_epi8(piece, _mm_set1_epi8('\x1a')));
-}
-
-int crs_and_ctrl_zs(__m128i piece)
-{
-	return _mm_movemask_epi8(crs_or_ctrl_zs(piece));
-}
-
 int mask_of(__m128i piece, char byte)
 {
 	return _mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8(byte)));
@@ -42,16 +31,17 @@ int first_of(unsigned mask)
 } // namespace
 
 // 64 bytes at a time, then 16.
-const char *skip_plain_pieces(const char *from, const char *end)
+const char *skip_pieces_without(const char *from, const char *end, char byte)
 {
-	while (end - from >= 64 &&
-	       !_mm_movemask_epi8(_mm_or_si128(
-		       _mm_or_si128(crs_or_ctrl_zs(load(from)), crs_or_ctrl_zs(load(from + 16))),
-		       _mm_or_si128(crs_or_ctrl_zs(load(from + 32)),
-				    crs_or_ctrl_zs(load(from + 48))))))
+	const __m128i bytes = _mm_set1_epi8(byte);
+	while (end - from >= 64 && !_mm_movemask_epi8(_mm_or_si128(
+					   _mm_or_si128(_mm_cmpeq_epi8(load(from), bytes),
+							_mm_cmpeq_epi8(load(from + 16), bytes)),
+					   _mm_or_si128(_mm_cmpeq_epi8(load(from + 32), bytes),
+							_mm_cmpeq_epi8(load(from + 48), bytes)))))
 		from += 64;
 	for (; end - from >= 16; from += 16) {
-		const int found = crs_and_ctrl_zs(load(from));
+		const int found = mask_of(load(from), byte);
 		if (found)
 			return from + __builtin_ctz(unsigned(found));
 	}
@@ -60,10 +50,9 @@ const char *skip_plain_pieces(const char *from, const char *end)
 
 // Moves 16 bytes at a time down to `to`, dropping each CR before an LF,
 // while `to` is far enough behind that no store there reaches a byte still
-// to be read, and 32 bytes are left past the piece; stops at a piece with a
-// Ctrl-Z.  A piece holds one CR LF at most, as a rule: its rest is moved
-// down by a second store that, with no CR LF, lands harmlessly past the
-// piece and is written over.
+// to be read, and 32 bytes are left past the piece.  A piece holds one CR LF
+// at most, as a rule: its rest is moved down by a second store that, with
+// no CR LF, lands harmlessly past the piece and is written over.
 void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 {
 	// Kept apart from the callers' pointers, which a store of a byte could
@@ -72,8 +61,6 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 	char *to = to_at;
 	while (from - to >= 16 && end - from > 32) {
 		const __m128i piece = load(from);
-		if (mask_of(piece, '\x1a'))
-			break;
 		unsigned dropped = unsigned(mask_of(piece, '\r') & mask_of(load(from + 1), '\n'));
 		store(to, piece);
 		int at = first_of(dropped);
@@ -90,8 +77,8 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 	to_at = to;
 }
 
-// Copies 16 bytes at a time to `to`, with a CR put before each LF, while 32
-// bytes are left; one LF is taken without a branch as above.
+// Copies 16 bytes at a time to `to`, with a CR put before each LF; one LF
+// of a piece is taken without a branch as above while 32 bytes are left.
 void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 {
 	const char *from = from_at;
@@ -111,6 +98,19 @@ void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 		}
 		from += 16;
 		to += 16 + moved;
+	}
+	// Near the end a piece is read again from each LF on.
+	while (end - from >= 16) {
+		const __m128i piece = load(from);
+		store(to, piece);
+		const int found = mask_of(piece, '\n');
+		const int at = first_of(unsigned(found));
+		to += at;
+		from += at;
+		if (found) {
+			*to++ = '\r';
+			*to++ = *from++;
+		}
 	}
 	from_at = from;
 	to_at = to;

@@ -5,12 +5,12 @@
 #ifndef DROPBLANK_TEXT_MODE_SSE2_H
 #define DROPBLANK_TEXT_MODE_SSE2_H
 
-// The first CR or Ctrl-Z in [from, end), or a place fewer than 16 bytes
-// before end with none before it.
-const char *skip_plain_pieces(const char *from, const char *end);
+// The first `byte` in [from, end), or a place fewer than 16 bytes before end
+// with none before it.
+const char *skip_pieces_without(const char *from, const char *end, char byte);
 
 // Moves the bytes down to `to`, which is behind `from`, dropping each CR
-// before an LF; stops before a Ctrl-Z.
+// before an LF.
 void compact_pieces(const char *&from, const char *end, char *&to);
 
 // Copies the bytes to `to`, with a CR before each LF.

@@ -119,7 +119,7 @@ void write_through_runtime(kept_sink *runs)
 		fail_write(runs, 0, 0);
 }
 
-// A write may take only part of the buffer, as one that fills the disk does
+// A write may take less than the buffer, as one that fills the disk does
 // under Wine with no reason given: the rest is written again, and that write
 // fails with the system's reason.
 void write_output()

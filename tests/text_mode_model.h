@@ -158,21 +158,19 @@ inline std::string write_all(const std::string &text, text_units units,
 	return written.append(tail, finish_output(&out, tail));
 }
 
-// Whether two byte strings are the same; if not, where they part, without
-// printing them whole.
+// Whether two byte strings are the same; if not, where they first differ,
+// without printing them whole.
 inline testing::AssertionResult same_bytes(const std::string &got, const std::string &want)
 {
 	if (got == want)
 		return testing::AssertionSuccess();
-	const size_t at =
-		size_t(std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()),
-				     want.begin())
-			       .first -
-		       got.begin());
+	size_t at = 0;
+	while (at < got.size() && at < want.size() && got[at] == want[at])
+		at++;
 	const size_t from = at < 8 ? 0 : at - 8;
 	return testing::AssertionFailure()
-	       << got.size() << " bytes, not " << want.size() << "; they part at " << at << ": got "
-	       << testing::PrintToString(got.substr(from, 24)) << ", not "
+	       << got.size() << " bytes, not " << want.size() << "; they differ from " << at
+	       << ": got " << testing::PrintToString(got.substr(from, 24)) << ", not "
 	       << testing::PrintToString(want.substr(from, 24));
 }
 

@@ -118,6 +118,7 @@ int main(int argc, char **argv)
 	line_filter filter;
 	filter_init(&filter, scan_of(chosen_scan_path()));
 
+	start_text(byte_units, 0);
 	const char *read_failure = nullptr;
 	for (;;) {
 		long got = read_block(block, read_size);

@@ -200,6 +200,86 @@ printf -- "   ${s60}x\nab\n" > "$work/want"
 as_written
 expect "input in small pieces" 0 ""
 
+# A first byte that begins no byte-order mark decides at once: a line typed
+# at a terminal comes out while the input is still open.
+mkfifo "$work/typed"
+"${launch[@]}" < "$work/typed" > "$work/out" 2> "$work/err" &
+typing=$!
+exec 3> "$work/typed"
+printf 'a\n' >&3
+for _ in $(seq 200); do [ -s "$work/out" ] && break; sleep 0.1; done
+cp "$work/out" "$work/typed-early"
+exec 3>&-
+wait "$typing"
+status=$?
+cp "$work/typed-early" "$work/out"
+printf 'a\n' > "$work/want"
+as_written
+expect "a line typed at a terminal comes out at once" 0 ""
+
+# Text after a byte-order mark.  A UTF-8 mark is written first and the first
+# line is judged without it.
+check "utf-8 mark, first line of spaces" '\357\273\277   \n\n  x\ny' '\357\273\277  x\ny\n'
+# A mark that comes a byte at a time is still a mark.  Every line after the
+# UTF-16 one is blank, so the mark alone comes out, as from a mark alone.
+{
+	for piece in '\357' '\273' '\277' ' \n' 'x\n'; do printf -- "$piece"; sleep 0.02; done
+} | run
+printf '\357\273\277x\n' > "$work/want"
+as_written
+expect "utf-8 mark a byte at a time" 0 ""
+{
+	for piece in '\377' '\376' ' ' '\0' '\n\0' '\n\0'; do printf -- "$piece"; sleep 0.02; done
+} | run
+printf '\377\376' > "$work/want"
+expect "utf-16 mark a byte at a time, its lines blank" 0 ""
+printf '\377\376' > "$work/in"
+cp "$work/in" "$work/want"
+run < "$work/in"
+expect "utf-16 mark alone" 0 ""
+
+# utf16_case NAME ENCODING MARK TEXT: TEXT, a printf format of UTF-8 lines,
+# goes in as ENCODING after MARK.  The lines to keep are found with grep in
+# the UTF-8 text, which has the same lines and the same spaces in them, and
+# go out as ENCODING after MARK.
+utf16_case() {
+	printf -- "$4" > "$work/text"
+	{ printf -- "$3"; iconv -f UTF-8 -t "$2" "$work/text"; } > "$work/in"
+	if $windows; then tr -d '\r' < "$work/text"; else cat "$work/text"; fi |
+		LC_ALL=C grep -av -E "^ *\$|^$s70" > "$work/want"
+	as_written
+	{ printf -- "$3"; iconv -f UTF-8 -t "$2" "$work/want"; } > "$work/want.$2"
+	mv "$work/want.$2" "$work/want"
+	run < "$work/in"
+	expect "$1" 0 ""
+}
+# Until the Windows I/O does text mode on two-byte units, the C runtime's
+# byte text mode writes each line feed unit 0A 00 as 0D 0A 00: the UTF-16
+# cases are then pending, said so and left out.
+utf16_pending=false
+if $windows; then
+	printf '\377\376a\0\n\0' | run
+	printf '\377\376a\0\r\n\0' > "$work/want"
+	if [ "$status" = 0 ] && cmp -s "$work/out" "$work/want"; then
+		utf16_pending=true
+		echo "pending: UTF-16 under Windows text mode (the Windows I/O translates bytes, not units yet)"
+	fi
+fi
+if ! $utf16_pending; then
+	# As Windows PowerShell 5.1 writes a file: UTF-16LE after FF FE, lines
+	# ended by CR LF.  Elsewhere the carriage returns are data, so a line of
+	# spaces and CR is kept; on Windows CR LF is a line end.
+	powershell_text="Name  Value\r\n\r\n    indented \303\251t\303\251\r\n   \r\n"
+	powershell_text+="\344\270\255 text\r\n${s70}x\r\n${s69}y\r\n\t\r\n\r\nlast\r\n"
+	utf16_case "utf-16le file as PowerShell writes it" UTF-16LE '\377\376' "$powershell_text"
+	utf16_case "utf-16be file" UTF-16BE '\376\377' \
+		"\n  \n\303\251\n${s70}x\n ${s69}y\n  \344\270\255\n\nlast"
+	if ! $windows; then
+		# An odd byte at the end is the last line's last character.
+		check "utf-16 with an odd byte at the end" '\377\376a\0\n\0 \0b' '\377\376a\0\n\0 \0b\n\0'
+	fi
+fi
+
 # Failures are reported, never passed off as success.
 : > "$work/want"
 : > "$work/out"

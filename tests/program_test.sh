@@ -413,20 +413,31 @@ if [ ${#emulator[@]} -gt 0 ]; then
 	echo "skipped under ${emulator[0]}: peak memory on long lines"
 elif [ -n "$peak_rss" ]; then
 	size=$((256 * 1024 * 1024))
-	for byte in a ' ' '\0'; do
-		want=$((size + 1))
-		[ "$byte" = ' ' ] && want=0
-		got=$(head -c $size /dev/zero | tr '\0' "$byte" |
-			"$peak_rss" "$work/rss" "$program" 2> "$work/err" | wc -c)
+	# one_long_line NAME WANT COMMAND...: the output of COMMAND, one line, is
+	# WANT bytes long once filtered, with the peak memory small.
+	one_long_line() {
+		local name=$1 want=$2 got kib
+		shift 2
+		got=$("$@" | "$peak_rss" "$work/rss" "$program" 2> "$work/err" | wc -c)
 		kib=$(cat "$work/rss")
 		if [ "$got" != "$want" ] || [ -s "$work/err" ]; then
-			fail "one line of 256 MiB of '$byte': $got bytes out, not $want"
+			fail "$name: $got bytes out, not $want"
 		elif [ "$kib" -ge 4096 ]; then
-			fail "one line of 256 MiB of '$byte': peak memory $kib KiB"
+			fail "$name: peak memory $kib KiB"
 		else
 			passed=$((passed + 1))
 		fi
+	}
+	repeated() { head -c "$1" /dev/zero | tr '\0' "$2"; }
+	for byte in a ' ' '\0'; do
+		want=$((size + 1))
+		[ "$byte" = ' ' ] && want=0
+		one_long_line "one line of 256 MiB of '$byte'" $want repeated $size "$byte"
 	done
+	# In UTF-16LE, after its mark: the mark, and the line with its line feed.
+	utf16le_line() { printf '\377\376'; repeated $((size / 2)) "$1" | iconv -f latin1 -t UTF-16LE; }
+	one_long_line "one UTF-16 line of 256 MiB of 'a'" $((size + 4)) utf16le_line a
+	one_long_line "one UTF-16 line of 256 MiB of ' '" 2 utf16le_line ' '
 fi
 
 echo "$passed passed, $failed failed"

@@ -34,6 +34,7 @@ const char usage[] =
 	"Copy standard input to standard output without its blank lines.\n"
 	"A line is blank when it is empty or when its first n bytes are all spaces,\n"
 	"n being the smaller of its length and 70.\n"
+	"After a UTF-16 byte-order mark (FF FE or FE FF), the same holds for 16-bit units.\n"
 	"Any other command line is ignored.\n"
 	"Exit status: 0 on success, 1 when standard input cannot be read or standard\n"
 	"output cannot be written.\n"

@@ -119,19 +119,32 @@ struct unit_scanner {
 		return at != end || spaces == blank_window;
 	}
 
+	void start_line(const char *from)
+	{
+		at = line_start = from;
+		line = in_leading_spaces;
+		spaces = 0;
+	}
+
 	// The line's first units decide it.  A kept line that began in an
-	// earlier run gets its held-back spaces first; a blank one ends the
-	// kept run before it.
+	// earlier run gets its held-back spaces first.  A blank one ends the
+	// kept run before it; one of spaces alone ends here, at its line feed.
 	void judge_line()
 	{
-		if (spaces < blank_window && unit_at(at) != order.line_feed) {
-			keep_run(sink, order.spaces, 2 * size_t(held));
+		const bool ends_here = spaces < blank_window && unit_at(at) == order.line_feed;
+		if (spaces < blank_window && !ends_here) {
+			if (held)
+				keep_run(sink, order.spaces, 2 * size_t(held));
 			line = keeping_line;
 		} else {
 			keep_run(sink, emit_from, size_t(line_start - emit_from));
 			line = dropping_line;
 		}
 		held = 0;
+		if (ends_here) {
+			emit_from = at + 2;
+			start_line(emit_from);
+		}
 	}
 
 	// Goes past the current line's line feed: false when there is none
@@ -141,11 +154,9 @@ struct unit_scanner {
 		const char *line_feed = next_line_feed(at);
 		if (line_feed == end)
 			return false;
-		at = line_start = line_feed + 2;
 		if (line == dropping_line)
-			emit_from = at;
-		line = in_leading_spaces;
-		spaces = 0;
+			emit_from = line_feed + 2;
+		start_line(line_feed + 2);
 		return true;
 	}
 
@@ -157,7 +168,7 @@ struct unit_scanner {
 					break;
 				judge_line();
 			}
-		} while (end_line());
+		} while (line == in_leading_spaces || end_line());
 		// What is left of a kept line is passed on; leading spaces still
 		// undecided are held back.
 		if (line == keeping_line)

@@ -4,7 +4,7 @@
 # standard error.
 #
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
-#                        [--pipe-sizes HELPER] PROGRAM [PEAK_RSS]
+#                        [--pipe-sizes HELPER] [--read-fails HELPER] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
 #   comes out as CR LF.
@@ -14,12 +14,15 @@
 #   direct I/O on a file.
 #   --pipe-sizes: HELPER runs a command between two pipes and reports their
 #   sizes when it has ended.
+#   --read-fails: HELPER runs a command whose standard input gives the bytes
+#   of a file and then fails to read.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 shopt -s extglob
 windows=false
 direct_input=
 pipe_sizes=
+read_fails=
 emulator=()
 while true; do
 	case "${1-}" in
@@ -27,6 +30,7 @@ while true; do
 	--emulator) read -r -a emulator <<< "$2"; shift 2 ;;
 	--direct-input) direct_input=$2; shift 2 ;;
 	--pipe-sizes) pipe_sizes=$2; shift 2 ;;
+	--read-fails) read_fails=$2; shift 2 ;;
 	*) break ;;
 	esac
 done
@@ -299,6 +303,28 @@ expect "standard input closed" 1 \
 run < /
 expect "standard input a directory" 1 \
 	"dropblank: read error: $(reason 'Is a directory' '@(Invalid function|Access denied)')"
+
+# A read that fails after the first bytes: the line in hand is handled as
+# any other, then the failure is reported.  The start of a mark cut short by
+# it is bytes.
+if [ -n "$read_fails" ]; then
+	read_cases=(
+		# input               output
+		'a b\n\n  x'          'a b\n  x\n'
+		'\377'                '\377\n'
+		'\357\273'            '\357\273\n'
+		'\357\273\277  \nx'   '\357\273\277x\n'
+		'\377\376a\0'          '\377\376a\0\n\0'
+	)
+	for ((i = 0; i < ${#read_cases[@]}; i += 2)); do
+		printf -- "${read_cases[i]}" > "$work/in"
+		printf -- "${read_cases[i + 1]}" > "$work/want"
+		"$read_fails" "$work/in" "${launch[@]}" > "$work/out" 2> "$work/err"
+		status=$?
+		expect "read error after '${read_cases[i]}'" 1 \
+			"dropblank: read error: Connection reset by peer"
+	done
+fi
 
 head -c 8000000 "$work/real" > "$work/big"
 (

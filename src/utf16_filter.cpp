@@ -51,10 +51,15 @@ inline unsigned first_unit_set(uint64_t units)
 #endif
 }
 
-// Passes on a kept run.  A short one is copied into the sink's buffer,
-// joining the copied run before it, so that the system is handed fewer
-// pieces; a longer one is passed on where it lies.
-void keep_run(kept_sink *sink, const char *bytes, size_t count)
+// Passes on a kept run, whose bytes may be read up to readable_end.  A
+// short one is copied into the sink's buffer, joining the copied run before
+// it, so that the system is handed fewer pieces; a longer one is passed on
+// where it lies.  The copy is made in whole pieces, cheaper than a call to
+// memcpy, where the bytes after the run may be read.
+const size_t copy_piece = 16;
+static_assert(copy_piece <= copy_slack, "a copy's last piece stays in the copy buffer");
+
+void keep_run(kept_sink *sink, const char *bytes, size_t count, const char *readable_end)
 {
 	if (count == 0)
 		return;
@@ -67,13 +72,24 @@ void keep_run(kept_sink *sink, const char *bytes, size_t count)
 	if (sink->copied_count + count > copy_capacity)
 		empty_sink(sink);
 	char *to = sink->copied + sink->copied_count;
-	memcpy(to, bytes, count);
+	if (size_t(readable_end - bytes) >= (count + copy_piece - 1) / copy_piece * copy_piece) {
+		for (size_t at = 0; at < count; at += copy_piece)
+			memcpy(to + at, bytes + at, copy_piece);
+	} else {
+		memcpy(to, bytes, count);
+	}
 	kept_span *last = sink->count ? sink->spans + sink->count - 1 : nullptr;
 	if (last && sink->copied_count && last->bytes + last->count == to)
 		last->count += count;
 	else
 		sink->spans[sink->count++] = {to, count};
 	sink->copied_count += count;
+}
+
+// A run of constant text, read no further than its end.
+void keep_text(kept_sink *sink, const char *bytes, size_t count)
+{
+	keep_run(sink, bytes, count, bytes + count);
 }
 
 // The scan of a run of whole units, from `at` to `end`, in the filter's
@@ -89,6 +105,12 @@ struct unit_scanner {
 	utf16_line line;
 	unsigned spaces; // the current line's leading spaces, while they lead it
 	unsigned held;   // of them, those before this run, not passed on
+
+	// Passes on the units from `from` up to `to`, both in this run.
+	void keep_range(const char *from, const char *to)
+	{
+		keep_run(sink, from, size_t(to - from), end);
+	}
 
 	const char *next_line_feed(const char *from) const
 	{
@@ -134,10 +156,10 @@ struct unit_scanner {
 		const bool ends_here = spaces < blank_window && unit_at(at) == order.line_feed;
 		if (spaces < blank_window && !ends_here) {
 			if (held)
-				keep_run(sink, order.spaces, 2 * size_t(held));
+				keep_text(sink, order.spaces, 2 * size_t(held));
 			line = keeping_line;
 		} else {
-			keep_run(sink, emit_from, size_t(line_start - emit_from));
+			keep_range(emit_from, line_start);
 			line = dropping_line;
 		}
 		held = 0;
@@ -172,9 +194,9 @@ struct unit_scanner {
 		// What is left of a kept line is passed on; leading spaces still
 		// undecided are held back.
 		if (line == keeping_line)
-			keep_run(sink, emit_from, size_t(end - emit_from));
+			keep_range(emit_from, end);
 		else if (line == in_leading_spaces)
-			keep_run(sink, emit_from, size_t(line_start - emit_from));
+			keep_range(emit_from, line_start);
 	}
 };
 
@@ -229,12 +251,12 @@ void utf16_finish(utf16_filter *filter, kept_sink *sink)
 	if (filter->split.held && filter->line != dropping_line) {
 		// The odd byte is the last line's last character, and no space.
 		if (filter->line == in_leading_spaces)
-			keep_run(sink, order.spaces, 2 * size_t(filter->leading_spaces));
-		keep_run(sink, &filter->split.first, 1);
+			keep_text(sink, order.spaces, 2 * size_t(filter->leading_spaces));
+		keep_text(sink, &filter->split.first, 1);
 		filter->line = keeping_line;
 	}
 	if (filter->line == keeping_line)
-		keep_run(sink, order.line_end, 2);
+		keep_text(sink, order.line_end, 2);
 	filter->line = in_leading_spaces;
 	filter->leading_spaces = 0;
 	filter->split.held = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The scan of UTF-16 units.  Kept lines are found a line at a time: the
-// leading spaces of a line are looked at unit by unit, up to the window, and
-// the rest of a line is skipped to its line feed eight units at a time.
+// leading spaces of a line, up to the window, and the rest of the line, up to
+// its line feed, are passed over eight units at a time.
 // Blank lines are the gaps between the kept runs, which are passed on where
 // they lie in the block; leading spaces still undecided at the end of a
 // block are held back and, when their line is kept, written from a constant
@@ -10,6 +10,7 @@
 #include "keep_run.h"
 #include "line_filter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -56,7 +57,8 @@ inline unsigned first_unit_set(uint64_t units)
 // state.
 struct unit_scanner {
 	const unit_order order;
-	const eight_units line_feeds;
+	const eight_units eight_spaces;
+	const eight_units eight_line_feeds;
 	kept_sink *sink;
 	const char *end;
 	const char *at;         // the next unit to look at
@@ -72,12 +74,16 @@ struct unit_scanner {
 		keep_run(sink, from, size_t(to - from), end);
 	}
 
-	const char *next_line_feed(const char *from) const
+	// The first unit from `from` on, short of `stop`, that is the unit of
+	// which `eight` holds eight copies (when `same`) or is another one (when
+	// not); or `stop`.
+	template <bool same>
+	const char *find_unit(const char *from, const char *stop, eight_units eight) const
 	{
-		for (; end - from >= 16; from += 16) {
+		for (; stop - from >= 16; from += 16) {
 			eight_units units;
 			memcpy(&units, from, 16);
-			const eight_units found = units == line_feeds;
+			const eight_units found = same ? units == eight : units != eight;
 			uint64_t halves[2];
 			memcpy(halves, &found, 16);
 			if (halves[0])
@@ -85,7 +91,7 @@ struct unit_scanner {
 			if (halves[1])
 				return from + 8 + first_unit_set(halves[1]);
 		}
-		while (from != end && unit_at(from) != order.line_feed)
+		while (from != stop && (unit_at(from) == eight[0]) != same)
 			from += 2;
 		return from;
 	}
@@ -94,10 +100,13 @@ struct unit_scanner {
 	// when they run to the end of the units short of it, still undecided.
 	bool skip_leading_spaces()
 	{
-		while (at != end && spaces < blank_window && unit_at(at) == order.space) {
-			at += 2;
-			spaces++;
-		}
+		// Most lines begin with no space at all.
+		if (at != end && unit_at(at) != order.space)
+			return true;
+		const size_t room = std::min(size_t(end - at) / 2, size_t(blank_window - spaces));
+		const char *past = find_unit<false>(at, at + 2 * room, eight_spaces);
+		spaces += unsigned(past - at) / 2;
+		at = past;
 		return at != end || spaces == blank_window;
 	}
 
@@ -133,7 +142,7 @@ struct unit_scanner {
 	// before the end of the units.
 	bool end_line()
 	{
-		const char *line_feed = next_line_feed(at);
+		const char *line_feed = find_unit<true>(at, end, eight_line_feeds);
 		if (line_feed == end)
 			return false;
 		if (line == dropping_line)
@@ -163,9 +172,10 @@ struct unit_scanner {
 void scan_units(utf16_filter *f, const char *from, const char *end, kept_sink *sink)
 {
 	const unsigned held = f->line == in_leading_spaces ? f->leading_spaces : 0;
+	const eight_units spaces = eight_units{} + f->order.space;
 	const eight_units line_feeds = eight_units{} + f->order.line_feed;
-	unit_scanner s = {f->order, line_feeds,        sink, end, from, from, from,
-			  f->line,  f->leading_spaces, held};
+	unit_scanner s = {f->order, spaces,  line_feeds,        sink, end, from, from,
+			  from,     f->line, f->leading_spaces, held};
 	s.scan();
 	f->line = s.line;
 	f->leading_spaces = s.spaces;

@@ -3,12 +3,13 @@
 //
 // Standard input is read in large blocks, each block goes through the line
 // filter, and the kept runs it yields are written out before the block
-// buffer is used again.
+// buffer is used again.  The first bytes say which filter: the byte-order
+// mark they begin with, if any, names the text's units.
 #include "fail.h"
-#include "line_filter.h"
 #include "platform_io.h"
 #include "same_file.h"
 #include "scan_paths.h"
+#include "text_filter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,6 +35,7 @@ const char usage[] =
 	"Copy standard input to standard output without its blank lines.\n"
 	"A line is blank when it is empty or when its first n bytes are all spaces,\n"
 	"n being the smaller of its length and 70.\n"
+	"After a UTF-16 byte-order mark (FF FE or FE FF), the same holds for 16-bit units.\n"
 	"Any other command line is ignored.\n"
 	"Exit status: 0 on success, 1 when standard input cannot be read, standard\n"
 	"output cannot be written, or both are one file with some of it left to read.\n"
@@ -102,6 +104,20 @@ scan_path chosen_scan_path()
 }
 #endif
 
+// Reads until the input's first bytes decide whether a mark begins it, or
+// until the input ends: returns how many bytes came, and in `last` the result
+// of the last read, 0 or -1 when the input ended or failed before that.
+size_t read_first_bytes(char *block, size_t size, long *last)
+{
+	size_t count = 0;
+	do {
+		*last = read_block(block + count, size - count);
+		if (*last > 0)
+			count += size_t(*last);
+	} while (*last > 0 && !mark_decided(block, count));
+	return count;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,21 +131,31 @@ int main(int argc, char **argv)
 	char *const block = aligned_block();
 	const size_t read_size = std::min(start_streams(), largest_read);
 	sink.flush = write_runs;
-	line_filter filter;
-	filter_init(&filter, scan_of(chosen_scan_path()));
 
-	start_text(byte_units, 0);
-	const char *read_failure = nullptr;
-	for (;;) {
+	long last;
+	const size_t first = read_first_bytes(block, read_size, &last);
+	const char *read_failure = last < 0 ? error_reason(errno) : nullptr;
+	const text_mark mark = mark_of(block, first);
+	// The bytes after the mark are the first of the text.
+	size_t pending = first - mark.length;
+	memmove(block, block + mark.length, pending);
+	start_text(mark.units, pending);
+	text_filter filter;
+	text_filter_init(&filter, mark, scan_of(chosen_scan_path()), &sink);
+
+	// Once the input has ended, only the bytes in hand are left to take.
+	const bool reading = last > 0;
+	while (reading || pending) {
 		long got = read_block(block, read_size);
+		pending = 0;
 		if (got <= 0) {
 			if (got < 0)
 				read_failure = error_reason(errno);
 			break;
 		}
-		filter_block(&filter, block, size_t(got), &sink);
+		text_filter_block(&filter, block, size_t(got), &sink);
 	}
-	filter_finish(&filter, &sink);
+	text_filter_finish(&filter, &sink);
 	finish_streams();
 	if (read_failure)
 		fail("read error", read_failure);

@@ -7,6 +7,7 @@
 #include "gather_write.h"
 #include "line_filter.h"
 #include "scan_paths.h"
+#include "text_filter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,31 +58,110 @@ inline void collect(kept_sink *sink)
 		abort();
 }
 
-// Feeds the input in blocks whose sizes come from next_size, each block in a
-// buffer of its own that is spoilt once filtered, so that a span kept past
-// its block shows in the output.  The kept runs are written out through a
-// write call that takes at most write_limit bytes at a time.
+// The rule for UTF-16 text after its mark: the same as model()'s, on
+// two-byte units in the given order.  An odd byte at the end is a character
+// of the last line that is no space.
+inline std::string utf16_model(const std::string &text, bool big_endian)
+{
+	const std::string line_feed(big_endian ? "\0\n" : "\n\0", 2);
+	const std::string space(big_endian ? "\0 " : " \0", 2);
+	std::string out;
+	for (size_t start = 0; start < text.size();) {
+		size_t end = start;
+		while (end + 1 < text.size() && text.compare(end, 2, line_feed) != 0)
+			end += 2;
+		if (end + 1 >= text.size())
+			end = text.size();
+		bool blank = true;
+		for (size_t at = start; at < std::min(end, start + 2 * blank_window); at += 2)
+			blank = blank && text.compare(at, 2, space) == 0;
+		if (!blank)
+			out.append(text, start, end - start).append(line_feed);
+		start = end + 2;
+	}
+	return out;
+}
+
+// The whole input, mark included: a mark at the very start is written as it
+// came, and names the rule for the rest.
+inline std::string text_model(const std::string &input)
+{
+	const std::string two = input.substr(0, 2), three = input.substr(0, 3);
+	if (two == "\xff\xfe" || two == "\xfe\xff")
+		return two + utf16_model(input.substr(2), two == "\xfe\xff");
+	if (three == "\xef\xbb\xbf")
+		return three + model(input.substr(3));
+	return model(input);
+}
+
+// A sink whose flush writes into `out` through write_in_part.
+inline kept_sink *sink_into(filtered *out)
+{
+	static kept_sink sink;
+	sink.count = 0;
+	sink.copied_count = 0;
+	sink.flush = collect;
+	sink.context = out;
+	return &sink;
+}
+
+// Hands `take` the input from `at` on in blocks whose sizes come from
+// next_size, each block in a buffer of its own that is spoilt once taken, so
+// that a span kept past its block shows in the output.
+template <class NextSize, class Take>
+void in_blocks(const std::string &input, size_t at, NextSize next_size, Take take)
+{
+	while (at < input.size()) {
+		size_t size = std::min(next_size(), input.size() - at);
+		std::vector<char> block(input.begin() + at, input.begin() + at + size);
+		take(block.data(), size);
+		std::fill(block.begin(), block.end(), '#');
+		at += size;
+	}
+}
+
+// Feeds the input to the byte line logic in blocks (see in_blocks).  The
+// kept runs are written out through a write call that takes at most
+// write_limit bytes at a time.
 template <class NextSize>
 filtered filter(const std::string &input, scan_path path, NextSize next_size,
 		size_t write_limit = size_t(-1))
 {
 	filtered out;
 	out.write_limit = write_limit;
-	static kept_sink sink;
-	sink.count = 0;
-	sink.copied_count = 0;
-	sink.flush = collect;
-	sink.context = &out;
+	kept_sink *sink = sink_into(&out);
 	line_filter f;
 	filter_init(&f, scan_of(path));
-	for (size_t at = 0; at < input.size();) {
-		size_t size = std::min(next_size(), input.size() - at);
-		std::vector<char> block(input.begin() + at, input.begin() + at + size);
-		filter_block(&f, block.data(), size, &sink);
-		std::fill(block.begin(), block.end(), '#');
-		at += size;
-	}
-	filter_finish(&f, &sink);
+	in_blocks(input, 0, next_size,
+		  [&](const char *block, size_t size) { filter_block(&f, block, size, sink); });
+	filter_finish(&f, sink);
+	return out;
+}
+
+// Feeds the whole input, mark included, as the program reads it: blocks are
+// gathered until their first bytes decide the mark, and what follows the
+// mark is the first block of the text.
+template <class NextSize>
+filtered filter_text(const std::string &input, scan_path path, NextSize next_size,
+		     size_t write_limit = size_t(-1))
+{
+	filtered out;
+	out.write_limit = write_limit;
+	kept_sink *sink = sink_into(&out);
+	size_t first = 0;
+	do
+		first += std::min(next_size(), input.size() - first);
+	while (first < input.size() && !mark_decided(input.data(), first));
+	const text_mark mark = mark_of(input.data(), first);
+	text_filter f;
+	text_filter_init(&f, mark, scan_of(path), sink);
+	auto take = [&](const char *block, size_t size) {
+		text_filter_block(&f, block, size, sink);
+	};
+	in_blocks(
+		input.substr(0, first), mark.length, [&] { return first; }, take);
+	in_blocks(input, first, next_size, take);
+	text_filter_finish(&f, sink);
 	return out;
 }
 

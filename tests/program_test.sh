@@ -5,8 +5,8 @@
 #
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
 #                        [--pipe-sizes HELPER] [--shared-stream HELPER]
-#                        [--nonblocking-input HELPER] [--case NAME [--skip-note FILE]]
-#                        PROGRAM [PEAK_RSS]
+#                        [--nonblocking-input HELPER] [--read-fails HELPER]
+#                        [--case NAME [--skip-note FILE]] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
 #   comes out as CR LF.
@@ -24,6 +24,8 @@
 #   (disk_filled_part_way, direct_input, pipes_widened, peak_memory); without
 #   it, every other case runs.  A case that cannot run here says why, in FILE
 #   too when --skip-note is given, and exits with status 77.
+#   --read-fails: HELPER runs a command whose standard input gives the bytes
+#   of a file and then fails to read.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 shopt -s extglob
@@ -34,6 +36,7 @@ shared_stream=
 nonblocking_input=
 only=
 skip_note=
+read_fails=
 emulator=()
 while true; do
 	case "${1-}" in
@@ -45,6 +48,7 @@ while true; do
 	--nonblocking-input) nonblocking_input=$2; shift 2 ;;
 	--case) only=$2; shift 2 ;;
 	--skip-note) skip_note=$2; shift 2 ;;
+	--read-fails) read_fails=$2; shift 2 ;;
 	*) break ;;
 	esac
 done
@@ -195,20 +199,31 @@ case_pipes_widened() {
 case_peak_memory() {
 	[ ${#emulator[@]} = 0 ] || skip "under ${emulator[0]##*/} the peak would be the emulator's"
 	size=$((256 * 1024 * 1024))
-	for byte in a ' ' '\0'; do
-		want=$((size + 1))
-		[ "$byte" = ' ' ] && want=0
-		got=$(head -c $size /dev/zero | tr '\0' "$byte" |
-			"$peak_rss" "$work/rss" "$program" 2> "$work/err" | wc -c)
+	# one_long_line NAME WANT COMMAND...: the output of COMMAND, one line, is
+	# WANT bytes long once filtered, with the peak memory small.
+	one_long_line() {
+		local name=$1 want=$2 got kib
+		shift 2
+		got=$("$@" | "$peak_rss" "$work/rss" "$program" 2> "$work/err" | wc -c)
 		kib=$(cat "$work/rss")
 		if [ "$got" != "$want" ] || [ -s "$work/err" ]; then
-			fail "one line of 256 MiB of '$byte': $got bytes out, not $want"
+			fail "$name: $got bytes out, not $want"
 		elif [ "$kib" -ge 4096 ]; then
-			fail "one line of 256 MiB of '$byte': peak memory $kib KiB"
+			fail "$name: peak memory $kib KiB"
 		else
 			passed=$((passed + 1))
 		fi
+	}
+	repeated() { head -c "$1" /dev/zero | tr '\0' "$2"; }
+	for byte in a ' ' '\0'; do
+		want=$((size + 1))
+		[ "$byte" = ' ' ] && want=0
+		one_long_line "one line of 256 MiB of '$byte'" $want repeated $size "$byte"
 	done
+	# In UTF-16LE, after its mark: the mark, and the line with its line feed.
+	utf16le_line() { printf '\377\376'; repeated $((size / 2)) "$1" | iconv -f latin1 -t UTF-16LE; }
+	one_long_line "one UTF-16 line of 256 MiB of 'a'" $((size + 4)) utf16le_line a
+	one_long_line "one UTF-16 line of 256 MiB of ' '" 2 utf16le_line ' '
 }
 
 if [ -n "$only" ]; then
@@ -319,6 +334,72 @@ printf -- "   ${s60}x\nab\n" > "$work/want"
 as_written
 expect "input in small pieces" 0 ""
 
+# A first byte that begins no byte-order mark decides at once: a line typed
+# at a terminal comes out while the input is still open.
+mkfifo "$work/typed"
+"${launch[@]}" < "$work/typed" > "$work/out" 2> "$work/err" &
+typing=$!
+exec 3> "$work/typed"
+printf 'a\n' >&3
+for _ in $(seq 200); do [ -s "$work/out" ] && break; sleep 0.1; done
+cp "$work/out" "$work/typed-early"
+exec 3>&-
+wait "$typing"
+status=$?
+cp "$work/typed-early" "$work/out"
+printf 'a\n' > "$work/want"
+as_written
+expect "a line typed at a terminal comes out at once" 0 ""
+
+# Text after a byte-order mark.  A UTF-8 mark is written first and the first
+# line is judged without it.
+check "utf-8 mark, first line of spaces" '\357\273\277   \n\n  x\ny' '\357\273\277  x\ny\n'
+# A mark that comes a byte at a time is still a mark.  Every line after the
+# UTF-16 one is blank, so the mark alone comes out, as from a mark alone.
+{
+	for piece in '\357' '\273' '\277' ' \n' 'x\n'; do printf -- "$piece"; sleep 0.02; done
+} | run
+printf '\357\273\277x\n' > "$work/want"
+as_written
+expect "utf-8 mark a byte at a time" 0 ""
+{
+	for piece in '\377' '\376' ' ' '\0' '\n\0' '\n\0'; do printf -- "$piece"; sleep 0.02; done
+} | run
+printf '\377\376' > "$work/want"
+expect "utf-16 mark a byte at a time, its lines blank" 0 ""
+printf '\377\376' > "$work/in"
+cp "$work/in" "$work/want"
+run < "$work/in"
+expect "utf-16 mark alone" 0 ""
+
+# utf16_case NAME ENCODING MARK TEXT: TEXT, a printf format of UTF-8 lines,
+# goes in as ENCODING after MARK.  The lines to keep are found with grep in
+# the UTF-8 text, which has the same lines and the same spaces in them, and
+# go out as ENCODING after MARK.
+utf16_case() {
+	printf -- "$4" > "$work/text"
+	{ printf -- "$3"; iconv -f UTF-8 -t "$2" "$work/text"; } > "$work/in"
+	if $windows; then tr -d '\r' < "$work/text"; else cat "$work/text"; fi |
+		LC_ALL=C grep -av -E "^ *\$|^$s70" > "$work/want"
+	as_written
+	{ printf -- "$3"; iconv -f UTF-8 -t "$2" "$work/want"; } > "$work/want.$2"
+	mv "$work/want.$2" "$work/want"
+	run < "$work/in"
+	expect "$1" 0 ""
+}
+# As Windows PowerShell 5.1 writes a file: UTF-16LE after FF FE, lines
+# ended by CR LF.  Elsewhere the carriage returns are data, so a line of
+# spaces and CR is kept; on Windows CR LF is a line end.
+powershell_text="Name  Value\r\n\r\n    indented \303\251t\303\251\r\n   \r\n"
+powershell_text+="\344\270\255 text\r\n${s70}x\r\n${s69}y\r\n\t\r\n\r\nlast\r\n"
+utf16_case "utf-16le file as PowerShell writes it" UTF-16LE '\377\376' "$powershell_text"
+utf16_case "utf-16be file" UTF-16BE '\376\377' \
+	"\n  \n\303\251\n${s70}x\n ${s69}y\n  \344\270\255\n\nlast"
+if ! $windows; then
+	# An odd byte at the end is the last line's last character.
+	check "utf-16 with an odd byte at the end" '\377\376a\0\n\0 \0b' '\377\376a\0\n\0 \0b\n\0'
+fi
+
 # Failures are reported, never passed off as success.
 : > "$work/want"
 : > "$work/out"
@@ -354,19 +435,41 @@ expect "standard input a directory" 1 \
 # nonblocking and its writer open.
 if [ -n "$nonblocking_input" ]; then
 	y300=$(printf '%300s' '' | tr ' ' y)
-	read_fails=(
+	nonblocking_cases=(
 		# input              output
 		'x\n\ny'             'x\ny\n'
 		"x\n\n$y300"         "x\n$y300\n"
 		'x\n  \n   '         'x\n'
 	)
-	for ((i = 0; i < ${#read_fails[@]}; i += 2)); do
-		printf -- "${read_fails[i]}" |
+	for ((i = 0; i < ${#nonblocking_cases[@]}; i += 2)); do
+		printf -- "${nonblocking_cases[i]}" |
 			timeout 20 "$nonblocking_input" "${launch[@]}" > "$work/out" 2> "$work/err"
 		status=$?
-		printf -- "${read_fails[i + 1]}" > "$work/want"
-		expect "read error after '${read_fails[i]:0:12}'" 1 \
+		printf -- "${nonblocking_cases[i + 1]}" > "$work/want"
+		expect "read error after '${nonblocking_cases[i]:0:12}'" 1 \
 			'dropblank: read error: Resource temporarily unavailable'
+	done
+fi
+
+# A read that fails after the first bytes: the line in hand is handled as
+# any other, then the failure is reported.  The start of a mark cut short by
+# it is bytes.
+if [ -n "$read_fails" ]; then
+	read_cases=(
+		# input               output
+		'a b\n\n  x'          'a b\n  x\n'
+		'\377'                '\377\n'
+		'\357\273'            '\357\273\n'
+		'\357\273\277  \nx'   '\357\273\277x\n'
+		'\377\376a\0'          '\377\376a\0\n\0'
+	)
+	for ((i = 0; i < ${#read_cases[@]}; i += 2)); do
+		printf -- "${read_cases[i]}" > "$work/in"
+		printf -- "${read_cases[i + 1]}" > "$work/want"
+		"$read_fails" "$work/in" "${launch[@]}" > "$work/out" 2> "$work/err"
+		status=$?
+		expect "read error after '${read_cases[i]}'" 1 \
+			"dropblank: read error: Connection reset by peer"
 	done
 fi
 

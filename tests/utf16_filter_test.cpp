@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+// The line logic on UTF-16 text against the plain model, on every scan path,
+// with blocks of every size down to one byte, so that a mark and a unit are
+// split across reads too.
+#include "text_cases.h"
+
+#include <random>
+
+namespace {
+
+struct utf16_case {
+	const char *what;
+	std::u16string input, output;
+};
+
+const std::vector<utf16_case> utf16_cases = {
+	{"empty text", u"", u""},
+	{"empty and space-only lines dropped", u"a\n\n \n" + spaces(300) + u"\nb\n\n", u"a\nb\n"},
+	{"only blank lines", u"\n\n  \n", u""},
+	{"last line gets a line feed", u"a\nb", u"a\nb\n"},
+	{"last line of spaces without line feed", u"a\n   ", u"a\n"},
+	{"window full of spaces", spaces(70) + u"x\nk\n", u"k\n"},
+	{"window one short", spaces(69) + u"x\n", spaces(69) + u"x\n"},
+	{"window full at the end", u"a\n" + spaces(70) + u"x", u"a\n"},
+	{"leading spaces across blocks", spaces(40) + u"x\n" + spaces(3) + u"y",
+	 spaces(40) + u"x\n" + spaces(3) + u"y\n"},
+	// Their bytes hold 0x0A and 0x20, which make no line feed nor space
+	// unless they are the unit.
+	{"units holding 0x0A and 0x20 bytes are data",
+	 u"\u0a20\n\u200a\n \u0a0a\n\u2020\n\u0a00\n\u2000\n",
+	 u"\u0a20\n\u200a\n \u0a0a\n\u2020\n\u0a00\n\u2000\n"},
+	{"carriage return is data", u"\r\n  \r\na\r\n", u"\r\n  \r\na\r\n"},
+	{"zero unit is data", std::u16string(u"\0\n  \0\n", 6), std::u16string(u"\0\n  \0\n", 6)},
+	{"lines beyond Latin-1 kept whole", u"  \u00e9t\u00e9\n\n\u4e2d\u6587 \n",
+	 u"  \u00e9t\u00e9\n\u4e2d\u6587 \n"},
+	{"a second mark is data", u"\ufeff\n\ufffe\n", u"\ufeff\n\ufffe\n"},
+	{"long line", std::u16string(100000, u'q') + u"\n\nnext\n",
+	 std::u16string(100000, u'q') + u"\nnext\n"},
+};
+
+TEST(Utf16Filter, CasesInBothByteOrders)
+{
+	for (const utf16_case &c : utf16_cases) {
+		expect_filtered(le_mark + utf16(c.input, false), le_mark + utf16(c.output, false),
+				std::string(c.what) + ", UTF-16LE");
+		expect_filtered(be_mark + utf16(c.input, true), be_mark + utf16(c.output, true),
+				std::string(c.what) + ", UTF-16BE");
+	}
+}
+
+// An odd byte at the end is the last character of the last line, no space:
+// the line is judged with it and, when kept, passed on with it.
+TEST(Utf16Filter, OddByteAtTheEnd)
+{
+	struct {
+		const char *what;
+		std::u16string before, kept;
+		bool odd_kept;
+	} cases[] = {
+		{"alone", u"", u"", true},
+		{"after a line feed", u"a\n", u"a\n", true},
+		{"ending a line", u"a\nbc", u"a\nbc", true},
+		{"after leading spaces", u"a\n" + spaces(69), u"a\n" + spaces(69), true},
+		{"past the window", u"a\n" + spaces(70), u"a\n", false},
+	};
+	for (const auto &c : cases)
+		for (bool big_endian : {false, true}) {
+			const std::string mark = big_endian ? be_mark : le_mark;
+			const std::string line_feed = utf16(u"\n", big_endian);
+			expect_filtered(mark + utf16(c.before, big_endian) + "\x7f",
+					mark + utf16(c.kept, big_endian) +
+						(c.odd_kept ? "\x7f" + line_feed : ""),
+					std::string("odd byte ") + c.what);
+		}
+}
+
+// Kept lines are passed on where they lie: the mark, then one run up to a
+// blank line and one after it, whatever the lines.
+TEST(Utf16Filter, KeptLinesLeaveAsOneRun)
+{
+	std::u16string lines;
+	for (int i = 0; i < 1000; i++)
+		lines += u"  line \u00e9\n";
+	const std::string input = le_mark + utf16(lines + u"\n   \n" + lines, false);
+	filtered out = filter_text(input, scan_scalar, [&] { return input.size(); });
+	EXPECT_EQ(out.bytes, le_mark + utf16(lines + lines, false));
+	EXPECT_EQ(out.spans, 3u);
+}
+
+// More runs than a flush of the sink holds, so that it fills up inside a
+// block: by spans, as runs of copy_below bytes are passed on where they lie,
+// a span each, and by the bytes of short runs, which are copied and joined
+// into one span for each buffer's worth.  The mark is a span of its own.
+TEST(Utf16Filter, SinkFillsInsideABlock)
+{
+	const std::u16string long_line = std::u16string(copy_below / 2 - 1, u'L') + u"\n";
+	const std::u16string short_line = u"s\n";
+	const size_t short_runs = 3 * copy_capacity / (2 * short_line.size());
+	std::u16string by_spans, by_spans_out, by_bytes, by_bytes_out;
+	for (size_t i = 0; i < 3 * kept_span_capacity; i++) {
+		by_spans += u"\n" + long_line + u" \n";
+		by_spans_out += long_line;
+	}
+	for (size_t i = 0; i < short_runs; i++) {
+		by_bytes += short_line + u"\n";
+		by_bytes_out += short_line;
+	}
+	const struct {
+		std::u16string in, out;
+		size_t spans;
+	} cases[] = {{by_spans, by_spans_out, 1 + 3 * kept_span_capacity},
+		     {by_bytes, by_bytes_out, 1 + 3}};
+	for (bool big_endian : {false, true}) {
+		const std::string mark = big_endian ? be_mark : le_mark;
+		for (const auto &c : cases) {
+			const std::string input = mark + utf16(c.in, big_endian);
+			filtered out =
+				filter_text(input, scan_scalar, [&] { return input.size(); });
+			EXPECT_EQ(out.bytes, mark + utf16(c.out, big_endian));
+			EXPECT_EQ(out.spans, c.spans);
+		}
+	}
+}
+
+// Random UTF-16 made of the pieces where the logic can go wrong: runs of
+// spaces about the window, line feeds, units whose bytes are a line feed's or
+// a space's, a carriage return, and now and then an odd byte at the end.
+std::string random_utf16(std::mt19937 &rng, bool big_endian)
+{
+	static const size_t runs[] = {0, 1, 2, 3, 31, 32, 33, 68, 69, 70, 71, 72, 200};
+	static const char16_t others[] = {u'x',   u'\t',  u'\r',  u'\0',  0x0a20, 0x200a,
+					  0x0a0a, 0x2020, 0x0a00, 0x2000, 0x00e9, 0x4e2d};
+	std::u16string text;
+	const size_t pieces = rng() % 60;
+	for (size_t i = 0; i < pieces; i++) {
+		switch (rng() % 6) {
+		case 0:
+			text += spaces(runs[rng() % (sizeof runs / sizeof *runs)]);
+			break;
+		case 1:
+		case 2:
+			text += u'\n';
+			break;
+		case 3:
+			text += others[rng() % (sizeof others / sizeof *others)];
+			break;
+		case 4:
+			text += std::u16string(copy_below / 2 - 2 + rng() % 4, u'r') + u"\n\n";
+			break;
+		default:
+			text += spaces(rng() % 80) + u"\n";
+		}
+	}
+	std::string bytes = utf16(text, big_endian);
+	if (rng() % 4 == 0)
+		bytes += char(rng());
+	return bytes;
+}
+
+// Each of the marks, or none, in front of random text.
+std::string random_input(std::mt19937 &rng)
+{
+	switch (rng() % 4) {
+	case 0:
+		return le_mark + random_utf16(rng, false);
+	case 1:
+		return be_mark + random_utf16(rng, true);
+	case 2:
+		return utf8_mark + random_utf16(rng, rng() % 2);
+	default:
+		return random_utf16(rng, rng() % 2);
+	}
+}
+
+TEST(Utf16Filter, MatchesModelOnRandomInputAndBlocks)
+{
+	std::mt19937 rng(20261221);
+	for (int round = 0; round < 3000; round++) {
+		const std::string input = random_input(rng);
+		const std::string expected = text_model(input);
+		for (scan_path path : available_paths()) {
+			const size_t largest = 1 + rng() % (rng() % 4 == 0 ? 4 : 300);
+			std::mt19937 sizes(rng());
+			const size_t write_limit = rng() % 3 ? size_t(-1) : 1 + rng() % 300;
+			filtered got = filter_text(
+				input, path, [&] { return 1 + sizes() % largest; }, write_limit);
+			ASSERT_EQ(got.bytes, expected)
+				<< scan_path_name(path) << " path, round " << round
+				<< ", blocks up to " << largest << ", writes up to " << write_limit
+				<< ", input of " << input.size() << " bytes";
+		}
+	}
+}
+
+} // namespace

@@ -21,9 +21,10 @@
 #   --nonblocking-input: HELPER runs a command with standard input on a
 #   nonblocking pipe whose writer stays open.
 #   --case: run only the case NAME, one of those that cannot run everywhere
-#   (disk_filled_part_way, direct_input, pipes_widened, peak_memory); without
-#   it, every other case runs.  A case that cannot run here says why, in FILE
-#   too when --skip-note is given, and exits with status 77.
+#   (disk_filled_part_way, one_inode_two_file_systems, direct_input,
+#   pipes_widened, peak_memory); without it, every other case runs.  A case
+#   that cannot run here says why, in FILE too when --skip-note is given, and
+#   exits with status 77.
 #   --read-fails: HELPER runs a command whose standard input gives the bytes
 #   of a file and then fails to read.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
@@ -160,6 +161,31 @@ case_disk_filled_part_way() {
 	: > "$work/want"
 	expect "disk filled part way" 1 \
 		"dropblank: write error: $(reason 'No space left on device' 'Disk full')"
+}
+
+# Two files on two file systems are two files, though their inode numbers
+# be the same: two fresh tmpfs mounts in a mount namespace of their own
+# number their first files alike, where that can be done.  The input still
+# has all its bytes to be read, as when the same file would be refused.
+case_one_inode_two_file_systems() {
+	mkdir "$work/one" "$work/two"
+	printf 'one\n\n  \ntwo\n' > "$work/in"
+	unshare -m true 2> /dev/null || skip "no mount namespace can be made here"
+	unshare -m --propagation private bash -c 'one=$1 two=$2 in=$3 out=$4; shift 4
+		mount -t tmpfs tmpfs "$one" 2> /dev/null && mount -t tmpfs tmpfs "$two" 2> /dev/null ||
+			exit 77
+		cp "$in" "$one/file" && : > "$two/file" || exit 1
+		[ "$(stat -c %i "$one/file")" = "$(stat -c %i "$two/file")" ] || exit 78
+		"$@" < "$one/file" > "$two/file"
+		status=$?
+		cp "$two/file" "$out"
+		exit $status' bash "$work/one" "$work/two" "$work/in" "$work/out" "${launch[@]}" \
+		2> "$work/err"
+	status=$?
+	[ "$status" != 77 ] || skip "no tmpfs can be mounted here"
+	[ "$status" != 78 ] || skip "two tmpfs mounts here do not number their first files alike"
+	printf 'one\ntwo\n' > "$work/want"
+	expect "one inode number on two file systems" 0 ""
 }
 
 # Input opened for direct I/O, which reads only into an aligned buffer, and

@@ -2,8 +2,8 @@
 # Read by cpack for each package it makes.  A .deb is not made without the
 # tools that give it its Depends, nor kept when it declares none.  The source
 # package is staged here: the files git tracks, whatever else the tree holds;
-# in a tree without git (an unpacked source package) the files it holds,
-# less build folders, packages and editor files.
+# in a tree that is no git checkout (an unpacked source package) the files
+# it holds, less build folders, packages and editor files.
 if(CPACK_GENERATOR STREQUAL "DEB")
   include(${CMAKE_CURRENT_LIST_DIR}/deb_tools.cmake)
   deb_tools_missing(missing)
@@ -15,17 +15,16 @@ endif()
 
 if(CPACK_INSTALLED_DIRECTORIES STREQUAL "${CPACK_DROPBLANK_SOURCE_STAGE};/")
   set(source ${CPACK_DROPBLANK_SOURCE_DIR})
-  find_program(GIT_EXECUTABLE git)
-  set(top "")
-  if(GIT_EXECUTABLE)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${source} rev-parse --show-toplevel
-      OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
-  file(REAL_PATH "${source}" real_source)
-  if(top)
-    file(REAL_PATH "${top}" top)
-  endif()
-  if(top STREQUAL real_source)
+  # A git checkout is packed as git lists it, or not at all: without git (as
+  # PATH finds it), the files it does not track (notes, output, anything left
+  # there) would go in unseen.
+  if(EXISTS ${source}/.git)
+    find_program(GIT_EXECUTABLE git NO_CMAKE_SYSTEM_PATH)
+    if(NOT GIT_EXECUTABLE)
+      message(FATAL_ERROR "${source} is a git checkout, and git is not found: the source "
+        "package holds the files git tracks, which only git can list. Install git "
+        "(Debian: apt-get install git).")
+    endif()
     execute_process(COMMAND ${GIT_EXECUTABLE} -C ${source} -c core.quotePath=false ls-files
       OUTPUT_VARIABLE listed OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     string(REPLACE "\n" ";" files "${listed}")

@@ -141,9 +141,10 @@ bool input_is_terminal()
 
 bool asks_for_help(const char *argument)
 {
-	return strcmp(argument, "--help") == 0;
+	return strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0;
 }
 
+const char help_command[] = "dropblank --help";
 const char manual_where[] = "man dropblank";
 
 void finish_streams()

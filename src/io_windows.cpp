@@ -245,9 +245,11 @@ bool input_is_terminal()
 
 bool asks_for_help(const char *argument)
 {
-	return strcmp(argument, "--help") == 0 || strcmp(argument, "/?") == 0;
+	return strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0 ||
+	       strcmp(argument, "/?") == 0;
 }
 
+const char help_command[] = "dropblank /? or dropblank --help";
 const char manual_where[] = "dropblank.txt, next to dropblank.exe";
 
 void finish_streams()

@@ -31,7 +31,7 @@ kept_sink sink;
 
 const char usage[] =
 	"usage: dropblank < in > out\n"
-	"       dropblank --help | --version\n"
+	"       dropblank --help | -h | --version\n"
 	"Copy standard input to standard output without its blank lines.\n"
 	"A line is blank when it is empty or when its first n bytes are all spaces,\n"
 	"n being the smaller of its length and 70.\n"
@@ -41,8 +41,9 @@ const char usage[] =
 	"output cannot be written, or both are one file with some of it left to read.\n"
 	"Manual: ";
 
-// A sole --help or --version answers and exits; any other command line is
-// ignored, so that callers passing arguments get the filter as before.
+// A sole --help (or -h) or --version answers and exits; any other command
+// line is ignored, so that callers passing arguments get the filter as
+// before.
 void answer_options(int argc, char **argv)
 {
 	if (argc != 2)
@@ -59,12 +60,15 @@ void answer_options(int argc, char **argv)
 }
 
 // Other arguments are ignored, as callers may rely on; but someone who types
-// `dropblank notes.txt` at a terminal is told why nothing seems to happen.
+// `dropblank notes.txt` at a terminal is told why nothing seems to happen,
+// and where the help is.
 void point_to_standard_input(int argc)
 {
 	if (argc > 1 && input_is_terminal())
-		fputs("dropblank: reads standard input only; to filter a file: dropblank < FILE\n",
-		      stderr);
+		fprintf(stderr,
+			"dropblank: reads standard input only; to filter a file: dropblank < FILE;"
+			" help: %s\n",
+			help_command);
 }
 
 char *aligned_block()

@@ -40,9 +40,11 @@ void write_text(const char *text);
 // types the input.
 bool input_is_terminal();
 
-// The platform's ways: an argument that asks for help (--help, and /? on
-// Windows), and where its users find the manual.
+// The platform's ways: an argument that asks for help (--help or -h, and /?
+// on Windows), the command for help as a user there types it, and where its
+// users find the manual.
 bool asks_for_help(const char *argument);
+extern const char help_command[];
 extern const char manual_where[];
 
 // Closes standard input, and makes sure everything written is out.

@@ -297,7 +297,8 @@ options=(
 	"an empty argument"           "''"            ""
 	"a prefix of --help"          "--hel"         ""
 	"--help with a value"         "--help=x"      ""
-	"-h"                          "-h"            ""
+	"-h"                          "-h"            "$usage"
+	"-h among other arguments"    "-h notes.txt"  ""
 )
 for ((i = 0; i < ${#options[@]}; i += 3)); do
 	name=${options[i]} answer=${options[i + 2]}
@@ -554,25 +555,33 @@ same_file_allowed '{ cat > /dev/null; bounded; } < "$same" >> "$same"' 'one\n\n 
 same_file_allowed 'bounded 0<> /dev/null 1>&0' 'one\n\n  \ntwo\n'
 
 # One terminal as both, as when the program is run at one, or one socket:
-# no file, so nothing is refused.
+# no file, so nothing is refused.  Arguments are ignored, but at a terminal,
+# where `dropblank notes.txt` would wait for the keyboard, the program says
+# once how to filter a file, and goes on; elsewhere it says nothing.  A
+# terminal whose input is ended at once (Ctrl-D on an empty line) ends the
+# program as any empty input does.
 if [ -n "$shared_stream" ]; then
+	note='dropblank: reads standard input only; to filter a file: dropblank < FILE; help: dropblank --help'
+	shared_cases=(
+		# input                         arguments       output
+		'one\n\n  \ntwo\n   \nlast'     ''              'one\ntwo\nlast\n'
+		'one\n\ntwo\n'                  'notes.txt -x'  'one\ntwo\n'
+		'one\n\ntwo\n'                  'notes.txt'     'one\ntwo\n'
+		''                              ''              ''
+		''                              'notes.txt'     ''
+	)
 	for stream in terminal socket; do
-		printf 'one\n\n  \ntwo\n   \nlast' |
-			timeout 20 "$shared_stream" $stream "${launch[@]}" > "$work/out" 2> "$work/err"
-		status=$?
-		printf 'one\ntwo\nlast\n' > "$work/want"
-		expect "input and output one $stream" 0 ""
-	done
-	# Arguments are ignored, but at a terminal, where `dropblank notes.txt`
-	# would wait for the keyboard, the program says once how to filter a
-	# file, and goes on; elsewhere it says nothing (as above).
-	note='dropblank: reads standard input only; to filter a file: dropblank < FILE'
-	for stream in terminal socket; do
-		printf 'one\n\ntwo\n' |
-			timeout 20 "$shared_stream" $stream "${launch[@]}" notes.txt -x > "$work/out" 2> "$work/err"
-		status=$?
-		printf 'one\ntwo\n' > "$work/want"
-		expect "arguments at a $stream" 0 "$([ $stream = terminal ] && echo "$note")"
+		for ((i = 0; i < ${#shared_cases[@]}; i += 3)); do
+			read -r -a arguments <<< "${shared_cases[i + 1]}"
+			printf -- "${shared_cases[i]}" |
+				timeout 20 "$shared_stream" $stream "${launch[@]}" "${arguments[@]}" \
+					> "$work/out" 2> "$work/err"
+			status=$?
+			printf -- "${shared_cases[i + 2]}" > "$work/want"
+			said=
+			[ $stream = terminal ] && [ ${#arguments[@]} -gt 0 ] && said=$note
+			expect "one $stream, '${shared_cases[i]:0:10}', arguments '${arguments[*]}'" 0 "$said"
+		done
 	done
 fi
 

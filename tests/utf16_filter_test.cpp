@@ -21,6 +21,18 @@ const std::vector<utf16_case> utf16_cases = {
 	{"last line of spaces without line feed", u"a\n   ", u"a\n"},
 	{"window full of spaces", spaces(70) + u"x\nk\n", u"k\n"},
 	{"window one short", spaces(69) + u"x\n", spaces(69) + u"x\n"},
+	{"spaces alone about the window",
+	 spaces(69) + u"\n" + spaces(70) + u"\n" + spaces(71) + u"\nk\n", u"k\n"},
+	{"window full far past a word", spaces(140) + u"x\n" + spaces(33) + u"y\n",
+	 spaces(33) + u"y\n"},
+	// 32 units fill a word of 64 bytes.
+	{"leading spaces about a word",
+	 spaces(31) + u"a\n" + spaces(32) + u"b\n" + spaces(33) + u"c\n",
+	 spaces(31) + u"a\n" + spaces(32) + u"b\n" + spaces(33) + u"c\n"},
+	{"line feed at the end of a word",
+	 std::u16string(31, u'w') + u"\n\n" + spaces(30) + u"\nz\n",
+	 std::u16string(31, u'w') + u"\nz\n"},
+	{"several blank lines in a word", u"a\n\n \n\n  \nb\n \nc\n\n\nd\n", u"a\nb\nc\nd\n"},
 	{"window full at the end", u"a\n" + spaces(70) + u"x", u"a\n"},
 	{"leading spaces across blocks", spaces(40) + u"x\n" + spaces(3) + u"y",
 	 spaces(40) + u"x\n" + spaces(3) + u"y\n"},
@@ -188,6 +200,29 @@ TEST(Utf16Filter, MatchesModelOnRandomInputAndBlocks)
 				<< scan_path_name(path) << " path, round " << round
 				<< ", blocks up to " << largest << ", writes up to " << write_limit
 				<< ", input of " << input.size() << " bytes";
+		}
+	}
+}
+
+// Large blocks, cut anywhere, an odd size too: a path may take a block in
+// parts, and a line may cross from one part to the next.
+TEST(Utf16Filter, MatchesModelOnLargeBlocks)
+{
+	std::mt19937 rng(1221);
+	for (bool big_endian : {false, true}) {
+		std::string input = big_endian ? be_mark : le_mark;
+		while (input.size() < (3u << 20) / 2) {
+			const std::string piece = random_utf16(rng, big_endian);
+			input += piece.substr(0, piece.size() & ~size_t(1));
+		}
+		input += "\x7f";
+		const std::string expected = text_model(input);
+		for (scan_path path : available_paths()) {
+			std::mt19937 sizes(rng());
+			filtered got =
+				filter_text(input, path, [&] { return 1 + sizes() % (1u << 20); });
+			ASSERT_EQ(got.bytes, expected)
+				<< scan_path_name(path) << " path, big-endian " << big_endian;
 		}
 	}
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The line logic of a block, shared by the scan paths.  Each path's file
 // compiles it with its own ops (see portable_ops.h) and its own instruction
-// set, so the word loop inlines whole.  Everything here has internal
+// set, and with the text it is built for (text_form.h), so the word loop
+// inlines whole.  Everything here has internal
 // linkage: a copy built for one instruction set must never stand in for
 // another.
 //
@@ -18,7 +19,7 @@
 // kept bytes are copied out together.  The leading spaces of a line that is
 // still undecided at the end of a block are held back: they are known to be
 // spaces, so when the line turns out to be kept they are written from a
-// constant string.
+// constant string of the text's space units.
 #ifndef DROPBLANK_BLOCK_SCANNER_H
 #define DROPBLANK_BLOCK_SCANNER_H
 
@@ -26,15 +27,13 @@
 #include "kept_output.h"
 #include "line_filter.h"
 #include "places.h"
+#include "text_form.h"
 
 #include <cstring>
 
-inline constexpr char blank_window_of_spaces[blank_window + 1] =
-	"                                                                      ";
-
 namespace {
 
-template <class ops> struct block_scanner {
+template <class ops, class text> struct block_scanner {
 	kept_output<ops> out;
 	const char *block;
 	uint64_t emit_from;         // first byte not yet passed on nor dropped
@@ -42,6 +41,13 @@ template <class ops> struct block_scanner {
 	uint64_t after_line_feed;   // the byte before this word was a line feed
 	uint64_t in_leading_spaces; // this word begins inside a line's leading spaces
 	bool dropping;              // the current line is blank and its rest is skipped
+
+	// The bitmaps of a word, as the text's units give them.
+	__attribute__((always_inline)) static void classify(const unsigned char *word, uint64_t &lf,
+							    uint64_t &sp)
+	{
+		ops::template classify<text>(word, lf, sp);
+	}
 
 	// Drops the blank lines that end at the line feeds in blank_ends.  A
 	// blank line begins after the last byte before it that is not a space;
@@ -93,7 +99,7 @@ template <class ops> struct block_scanner {
 	__attribute__((always_inline)) void end_carried_spaces(unsigned end, uint64_t lf,
 							       uint64_t word_at)
 	{
-		if (word_at + end - line_start >= blank_window) {
+		if (word_at + end - line_start >= text::window) {
 			out.keep_range(emit_from, line_start);
 			uint64_t later_lf = lf & ~((uint64_t(2) << end) - 1);
 			if (later_lf)
@@ -103,8 +109,8 @@ template <class ops> struct block_scanner {
 		} else if (follows(place_of(block), emit_from)) {
 			// The line is kept, and began in an earlier block: its
 			// leading spaces there were held back, and are fewer than
-			// blank_window.
-			out.keep(blank_window_of_spaces, place_of(block) - emit_from);
+			// the window.
+			out.keep(strings_of<text>.spaces, place_of(block) - emit_from);
 			emit_from = place_of(block);
 		}
 	}
@@ -181,7 +187,7 @@ template <class ops> struct block_scanner {
 		if (dropping || !nonspace)
 			return false;
 		const unsigned end = lowest_bit(nonspace);
-		return !((lf >> end) & 1) && word_at + end - line_start < blank_window &&
+		return !((lf >> end) & 1) && word_at + end - line_start < text::window &&
 		       !follows(place_of(block), emit_from);
 	}
 
@@ -204,7 +210,7 @@ template <class ops> struct block_scanner {
 			word += 64;
 			if (word == last_word)
 				break;
-			ops::classify(word, lf, sp);
+			classify(word, lf, sp);
 		}
 		after_line_feed = after;
 		return word;
@@ -216,7 +222,7 @@ template <class ops> struct block_scanner {
 	{
 		while (word != last_word) {
 			uint64_t lf, sp, sum;
-			ops::classify(word, lf, sp);
+			classify(word, lf, sp);
 			if (__builtin_expect(in_leading_spaces | dropping, 0)) {
 				if (!carried_spaces_end_in_kept_line(lf, sp, place_of(word))) {
 					careful_word(word, lf, sp, 64, place_of(word));
@@ -243,7 +249,7 @@ template <class ops> struct block_scanner {
 				word += 64;
 				if (word == last_word)
 					return;
-				ops::classify(word, lf, sp);
+				classify(word, lf, sp);
 			}
 			word_ending_in_leading_spaces(word, worked_out_again(lf), sp,
 						      place_of(word));
@@ -261,7 +267,7 @@ template <class ops> struct block_scanner {
 			unsigned char word[64] = {0};
 			memcpy(word, tail, count);
 			uint64_t lf, sp;
-			ops::classify(word, lf, sp);
+			classify(word, lf, sp);
 			careful_word(word, lf, sp, unsigned(count), tail_at);
 		}
 		if (!dropping) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The portable scan path, for any processor: eight bytes at a time in a
-// 64-bit integer.  Each byte's answer is found in its top bit, and the eight
-// top bits of a load are gathered into the top byte of a product.
+// 64-bit integer, compared as bytes or as four 16-bit units.  Each byte's
+// answer is found in its top bit, and the eight top bits of a load are
+// gathered into the top byte of a product.
 //
 // The bitmaps are made in memory, for a piece of the block before it is
 // scanned.  Each product is stored where its top byte lands on its byte of
@@ -45,6 +46,18 @@ template <unsigned char of, bool ascii> inline uint64_t differs_from(uint64_t wo
 		return ((word ^ ones * of) + low_bits) & high_bits;
 	return ((((word & low_bits) ^ ones * of) + low_bits) | word) & high_bits;
 }
+
+// The same for the four 16-bit units of word, whose bytes are read in
+// little-endian order: sets the top bit of each unit that differs from `of`.
+template <uint32_t of> inline uint64_t unit_differs_from(uint64_t word)
+{
+	const uint64_t unit_low_bits = 0x7fff7fff7fff7fff, unit_high_bits = ~unit_low_bits;
+	const uint64_t x = word ^ (0x0001000100010001 * of);
+	return (((x & unit_low_bits) + unit_low_bits) | x) & unit_high_bits;
+}
+
+// The top bits of the first byte of each unit.
+const uint64_t first_byte_tops = 0x0080008000800080;
 
 // Gathers the top bits of the eight bytes into the top byte, byte i's as
 // bit 56 + i: the multiply moves each by a different amount, and no two of
@@ -100,12 +113,33 @@ __attribute__((noinline)) void classify_not_ascii(const unsigned char *bytes, wo
 	classify_word<false>(bytes, to);
 }
 
+// Makes the bitmaps of a word of 16-bit units.  A line-feed unit is a line
+// feed in its second byte and a space in its first.
+template <class text>
+__attribute__((always_inline)) inline void classify_units(const unsigned char *bytes,
+							  word_bitmaps *to)
+{
+	for (unsigned n = 0; n < 8; n++) {
+		const unsigned at = top_byte_first ? n : 7 - n;
+		const uint64_t word = load_eight(bytes + 8 * at);
+		const uint64_t not_line_feed = unit_differs_from<text::line_feed>(word);
+		const uint64_t not_space = unit_differs_from<text::space>(word);
+		store_top_byte(to->bytes + line_feeds_at, at,
+			       top_bits_to_top_byte(not_line_feed | first_byte_tops));
+		store_top_byte(to->bytes + spaces_at, at,
+			       top_bits_to_top_byte(not_space | (not_space & not_line_feed) >> 8));
+	}
+}
+
 // Text is mostly ASCII: the bytes are taken to be so, and classified again
 // the longer way when one is not.
+template <class text>
 __attribute__((always_inline)) inline void classify_scalar(const unsigned char *bytes,
 							   word_bitmaps *to)
 {
-	if (__builtin_expect(classify_word<true>(bytes, to) != 0, 0))
+	if constexpr (text::unit == 2)
+		classify_units<text>(bytes, to);
+	else if (__builtin_expect(classify_word<true>(bytes, to) != 0, 0))
 		classify_not_ascii(bytes, to);
 }
 
@@ -114,6 +148,7 @@ struct scalar_ops : portable_ops {
 
 	// The tail is padded with zero bytes, which are neither line feeds nor
 	// spaces.
+	template <class text>
 	static const unsigned char *classify_ahead(const unsigned char *word,
 						   const unsigned char *last_word, size_t tail)
 	{
@@ -122,17 +157,18 @@ struct scalar_ops : portable_ops {
 						   : last_word;
 		word_bitmaps *to = bitmaps;
 		for (const unsigned char *at = word; at != end; at += 64)
-			classify_scalar(at, to++);
+			classify_scalar<text>(at, to++);
 		if (end == last_word) {
 			unsigned char padded[64] = {0};
 			memcpy(padded, last_word, tail);
-			classify_scalar(padded, to);
+			classify_scalar<text>(padded, to);
 		}
 		next_bitmaps = bitmaps;
 		return end;
 	}
 
 	// Gives the bitmaps of the scan's next word.
+	template <class text>
 	__attribute__((always_inline)) static void classify(const unsigned char *,
 							    uint64_t &line_feeds, uint64_t &spaces)
 	{
@@ -142,9 +178,14 @@ struct scalar_ops : portable_ops {
 	}
 };
 
-} // namespace
-
+template <class text>
 void scan_with_scalar(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<scalar_ops>(f, block, size, sink);
+	scan_block<scalar_ops, text>(f, block, size, sink);
 }
+
+} // namespace
+
+extern const path_scans scalar_scans = {{scan_with_scalar<byte_text>,
+					 scan_with_scalar<utf16le_text>,
+					 scan_with_scalar<utf16be_text>}};

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The portable scan path, for any processor: eight bytes at a time in a
-// 64-bit integer, compared as bytes or as four 16-bit units.  Each byte's
-// answer is found in its top bit, and the eight top bits of a load are
-// gathered into the top byte of a product.
+// 64-bit integer.  Each byte's answer is found in its top bit, and the eight
+// top bits of a load are gathered into the top byte of a product.  Text in
+// 16-bit units is compared a byte at a time too, each byte with its place's
+// byte of a line feed or a space; a unit is one where both its bytes are.
 //
 // The bitmaps are made in memory, for a piece of the block before it is
 // scanned.  Each product is stored where its top byte lands on its byte of
@@ -16,7 +17,6 @@
 
 namespace {
 
-const uint64_t ones = 0x0101010101010101;
 const uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
 const uint64_t high_bits = 0x8080808080808080;
 
@@ -35,29 +35,27 @@ inline uint64_t load_eight(const unsigned char *bytes)
 	return top_byte_first ? __builtin_bswap64(word) : word;
 }
 
-// Sets the top bit of each byte of word that differs from the byte `of`,
-// whose top bit is clear, and clears every other bit.  Adding 0x7f to the
-// low seven bits of a byte carries into its top bit exactly when they are
-// not zero, and never out of the byte.  Where no byte has its top bit set,
-// the low seven bits are the byte.
-template <unsigned char of, bool ascii> inline uint64_t differs_from(uint64_t word)
+// Eight bytes of a text's units, each unit being `unit` read as load_eight
+// reads its bytes: 0x0a0a0a0a0a0a0a0a for bytes, 0x000a000a000a000a for UTF-16LE.
+template <class text> constexpr uint64_t eight_bytes_of(uint32_t unit)
+{
+	uint64_t bytes = 0;
+	for (unsigned at = 0; at < 64; at += 8 * text::unit)
+		bytes |= uint64_t(unit) << at;
+	return bytes;
+}
+
+// Sets the top bit of each byte of word that differs from its byte in
+// `pattern`, whose top bits are clear, and clears every other bit.  Adding
+// 0x7f to the low seven bits of a byte carries into its top bit exactly when
+// they are not zero, and never out of the byte.  Where no byte has its top
+// bit set, the low seven bits are the byte.
+template <uint64_t pattern, bool ascii> inline uint64_t differs_from(uint64_t word)
 {
 	if (ascii)
-		return ((word ^ ones * of) + low_bits) & high_bits;
-	return ((((word & low_bits) ^ ones * of) + low_bits) | word) & high_bits;
+		return ((word ^ pattern) + low_bits) & high_bits;
+	return ((((word & low_bits) ^ pattern) + low_bits) | word) & high_bits;
 }
-
-// The same for the four 16-bit units of word, whose bytes are read in
-// little-endian order: sets the top bit of each unit that differs from `of`.
-template <uint32_t of> inline uint64_t unit_differs_from(uint64_t word)
-{
-	const uint64_t unit_low_bits = 0x7fff7fff7fff7fff, unit_high_bits = ~unit_low_bits;
-	const uint64_t x = word ^ (0x0001000100010001 * of);
-	return (((x & unit_low_bits) + unit_low_bits) | x) & unit_high_bits;
-}
-
-// The top bits of the first byte of each unit.
-const uint64_t first_byte_tops = 0x0080008000800080;
 
 // Gathers the top bits of the eight bytes into the top byte, byte i's as
 // bit 56 + i: the multiply moves each by a different amount, and no two of
@@ -67,10 +65,9 @@ inline uint64_t top_bits_to_top_byte(uint64_t tops)
 	return tops * 0x0002040810204081;
 }
 
-// The bitmaps of a piece, where the bytes differ from a line feed and where
-// they differ from a space: for each word and for the bytes after the last
-// whole word, each bitmap with room beside it for the spill.  One scan runs
-// at a time.
+// The bitmaps of a piece, where the bytes differ from their byte of a line
+// feed and where they differ from their byte of a space: for each word and for the bytes after the
+// last whole word, each bitmap with room beside it for the spill.  One scan runs at a time.
 const size_t piece_words = 2048;
 struct word_bitmaps {
 	unsigned char bytes[32];
@@ -91,7 +88,7 @@ inline void store_top_byte(unsigned char *bitmap, unsigned at, uint64_t product)
 
 // Makes the bitmaps of a word.  Returns nonzero when a byte has its top bit
 // set.
-template <bool ascii>
+template <class text, bool ascii>
 __attribute__((always_inline)) inline uint64_t classify_word(const unsigned char *bytes,
 							     word_bitmaps *to)
 {
@@ -100,35 +97,22 @@ __attribute__((always_inline)) inline uint64_t classify_word(const unsigned char
 		const unsigned at = top_byte_first ? n : 7 - n;
 		const uint64_t word = load_eight(bytes + 8 * at);
 		tops |= word;
-		store_top_byte(to->bytes + line_feeds_at, at,
-			       top_bits_to_top_byte(differs_from<'\n', ascii>(word)));
-		store_top_byte(to->bytes + spaces_at, at,
-			       top_bits_to_top_byte(differs_from<' ', ascii>(word)));
+		store_top_byte(
+			to->bytes + line_feeds_at, at,
+			top_bits_to_top_byte(
+				differs_from<eight_bytes_of<text>(text::line_feed), ascii>(word)));
+		store_top_byte(
+			to->bytes + spaces_at, at,
+			top_bits_to_top_byte(
+				differs_from<eight_bytes_of<text>(text::space), ascii>(word)));
 	}
 	return tops & high_bits;
 }
 
+template <class text>
 __attribute__((noinline)) void classify_not_ascii(const unsigned char *bytes, word_bitmaps *to)
 {
-	classify_word<false>(bytes, to);
-}
-
-// Makes the bitmaps of a word of 16-bit units.  A line-feed unit is a line
-// feed in its second byte and a space in its first.
-template <class text>
-__attribute__((always_inline)) inline void classify_units(const unsigned char *bytes,
-							  word_bitmaps *to)
-{
-	for (unsigned n = 0; n < 8; n++) {
-		const unsigned at = top_byte_first ? n : 7 - n;
-		const uint64_t word = load_eight(bytes + 8 * at);
-		const uint64_t not_line_feed = unit_differs_from<text::line_feed>(word);
-		const uint64_t not_space = unit_differs_from<text::space>(word);
-		store_top_byte(to->bytes + line_feeds_at, at,
-			       top_bits_to_top_byte(not_line_feed | first_byte_tops));
-		store_top_byte(to->bytes + spaces_at, at,
-			       top_bits_to_top_byte(not_space | (not_space & not_line_feed) >> 8));
-	}
+	classify_word<text, false>(bytes, to);
 }
 
 // Text is mostly ASCII: the bytes are taken to be so, and classified again
@@ -137,10 +121,17 @@ template <class text>
 __attribute__((always_inline)) inline void classify_scalar(const unsigned char *bytes,
 							   word_bitmaps *to)
 {
-	if constexpr (text::unit == 2)
-		classify_units<text>(bytes, to);
-	else if (__builtin_expect(classify_word<true>(bytes, to) != 0, 0))
-		classify_not_ascii(bytes, to);
+	if (__builtin_expect(classify_word<text, true>(bytes, to) != 0, 0))
+		classify_not_ascii<text>(bytes, to);
+}
+
+// The bytes of the units that are the unit a bitmap's bytes match, in
+// their places: the units whose two bytes both match.
+inline uint64_t units_matched(uint64_t bytes)
+{
+	const uint64_t first_bytes = 0x5555555555555555;
+	const uint64_t units = bytes & bytes >> 1 & first_bytes;
+	return units | units << 1;
 }
 
 struct scalar_ops : portable_ops {
@@ -175,6 +166,9 @@ struct scalar_ops : portable_ops {
 		line_feeds = ~load_eight(next_bitmaps->bytes + line_feeds_at);
 		spaces = ~load_eight(next_bitmaps->bytes + spaces_at);
 		next_bitmaps++;
+		if constexpr (text::unit == 2)
+			unit_bitmaps<text>(units_matched(line_feeds), units_matched(spaces),
+					   line_feeds, spaces);
 	}
 };
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The line logic of a block, shared by the scan paths.  Each path's file
-// compiles it with its own ops (see portable_ops.h) and its own instruction
-// set, and with the text it is built for (text_form.h), so the word loop
-// inlines whole.  Everything here has internal
-// linkage: a copy built for one instruction set must never stand in for
-// another.
+// compiles it with its own ops (see portable_ops.h) and instruction set, for
+// each kind of text (text_form.h), so the word loop inlines whole.
+// Everything here has internal linkage: a copy built for one instruction set
+// must never stand in for another.
 //
 // The input is taken in words of 64 bytes, each seen as two bitmaps, one
 // bit a byte: where the line feeds are and where the spaces are.  Adding a
@@ -14,16 +13,15 @@
 // integer operations whatever its lines hold, and only blank lines and the
 // rare run of leading spaces that crosses a word take a branch.
 //
-// Blank lines are the gaps between the kept runs, which go to kept_output.
-// A word with several blank lines gets a mask of the bytes to drop, and its
-// kept bytes are copied out together.  The leading spaces of a line that is
-// still undecided at the end of a block are held back: they are known to be
-// spaces, so when the line turns out to be kept they are written from a
-// constant string of the text's space units.
+// Blank lines are the gaps between the kept runs (blank_lines.h).  The
+// leading spaces of a line that is still undecided at the end of a block are
+// held back: they are known to be spaces, so when the line turns out to be
+// kept they are written from a constant string of the text's space units.
 #ifndef DROPBLANK_BLOCK_SCANNER_H
 #define DROPBLANK_BLOCK_SCANNER_H
 
 #include "bits.h"
+#include "blank_lines.h"
 #include "kept_output.h"
 #include "line_filter.h"
 #include "places.h"
@@ -47,38 +45,6 @@ template <class ops, class text> struct block_scanner {
 							    uint64_t &sp)
 	{
 		ops::template classify<text>(word, lf, sp);
-	}
-
-	// Drops the blank lines that end at the line feeds in blank_ends.  A
-	// blank line begins after the last byte before it that is not a space;
-	// the first line of the word, when blank, began at `otherwise`.
-	__attribute__((always_inline)) void drop_blank_lines(uint64_t blank_ends,
-							     const word_lines &lines,
-							     const unsigned char *word,
-							     uint64_t word_at, uint64_t otherwise)
-	{
-		if (!several_set(blank_ends)) {
-			// One blank line: the runs on either side may be long.
-			if (blank_ends) {
-				uint64_t before = ~lines.spaces & (blank_ends - 1);
-				out.keep_range(emit_from,
-					       before ? word_at + 64 - bits_above_highest(before)
-						      : otherwise);
-				emit_from = word_at + lowest_bit(blank_ends) + 1;
-			}
-			return;
-		}
-		// Several: the run up to the first is passed on, the kept bytes
-		// between the first and the last are copied out together.
-		// Each blank line is the bits from its start up to its line
-		// feed: the bit above the line feed less the bit of the start.
-		const uint64_t blank = (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
-		out.keep_range(emit_from, blank & 1 ? otherwise : word_at + lowest_bit(blank));
-		const unsigned last = 63 - bits_above_highest(blank);
-		const uint64_t between = -lowest_set(blank) & bits_below(last);
-		if (uint64_t kept = between & ~blank)
-			out.copy_word(word, kept);
-		emit_from = word_at + last + 1;
 	}
 
 	// The word ends in the leading spaces of a line: remembers where that
@@ -144,8 +110,9 @@ template <class ops, class text> struct block_scanner {
 				end_carried_spaces(end, lf, word_at);
 		}
 
-		drop_blank_lines(sum & lf, {lf, sp, starts | in_leading_spaces, sum & ~sp}, word,
-				 word_at, in_leading_spaces ? line_start : word_at);
+		drop_blank_lines(out, emit_from, sum & lf,
+				 {lf, sp, starts | in_leading_spaces, sum & ~sp}, word, word_at,
+				 in_leading_spaces ? line_start : word_at);
 
 		if (carry_out)
 			note_line_start(~sp & valid, word_at);
@@ -162,7 +129,8 @@ template <class ops, class text> struct block_scanner {
 	{
 		const uint64_t starts = (lf << 1) | after_line_feed;
 		const uint64_t sum = sp + starts;
-		drop_blank_lines(sum & lf, {lf, sp, starts, sum & ~sp}, word, word_at, word_at);
+		drop_blank_lines(out, emit_from, sum & lf, {lf, sp, starts, sum & ~sp}, word,
+				 word_at, word_at);
 		note_line_start(~sp, word_at);
 		in_leading_spaces = 1;
 		after_line_feed = 0;
@@ -243,8 +211,9 @@ template <class ops, class text> struct block_scanner {
 					break;
 				const uint64_t starts =
 					(worked_out_again(lf) << 1) | after_line_feed;
-				drop_blank_lines(sum & lf, {lf, sp, starts, (sp + starts) & ~sp},
-						 word, place_of(word), place_of(word));
+				drop_blank_lines(out, emit_from, sum & lf,
+						 {lf, sp, starts, (sp + starts) & ~sp}, word,
+						 place_of(word), place_of(word));
 				after_line_feed = lf >> 63;
 				word += 64;
 				if (word == last_word)

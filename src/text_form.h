@@ -36,24 +36,24 @@ typedef unit_text<1, false> byte_text;
 typedef unit_text<2, false> utf16le_text;
 typedef unit_text<2, true> utf16be_text;
 
-// The bits of the bytes at the highest address of each unit in a 64-byte
-// word: 0xaaaa...aaaa for two-byte units.
-template <class text> constexpr uint64_t last_bytes_of_units()
+// The bits of the bytes at the highest address of each unit in a word's
+// bitmap: 0xaaaa...aaaa for two-byte units.
+template <class text, class bitmap> constexpr bitmap last_bytes_of_units()
 {
-	uint64_t bits = 0;
-	for (unsigned i = text::unit - 1; i < 64; i += text::unit)
-		bits |= uint64_t(1) << i;
+	bitmap bits = 0;
+	for (unsigned i = text::unit - 1; i < 8 * sizeof(bitmap); i += text::unit)
+		bits |= bitmap(1) << i;
 	return bits;
 }
 
 // The scan's bitmaps of a word from the bytes of its line-feed units and of
 // its space units (both bytes of each): a line-feed unit is a line feed in
 // its last byte and a space in the others.  For bytes, the two as they are.
-template <class text>
-inline void unit_bitmaps(uint64_t line_feed_units, uint64_t space_units, uint64_t &line_feeds,
-			 uint64_t &spaces)
+template <class text, class bitmap>
+inline void unit_bitmaps(bitmap line_feed_units, bitmap space_units, bitmap &line_feeds,
+			 bitmap &spaces)
 {
-	const uint64_t last = last_bytes_of_units<text>();
+	const bitmap last = last_bytes_of_units<text, bitmap>();
 	line_feeds = line_feed_units & last;
 	spaces = space_units | (line_feed_units & ~last);
 }

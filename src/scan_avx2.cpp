@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 scan paths: two 32-byte compares a word, of bytes or of 16-bit
-// units, and kept bytes moved together with byte shuffles.  Built with -mavx2 -mbmi -mlzcnt and
-// chosen only where the processor has all three; the second path also uses BMI2.
+// units, and kept bytes moved together with byte shuffles.  Built with
+// -mavx2 -mbmi -mlzcnt and chosen only where the processor has all three;
+// the second path also uses BMI2.
 #include "portable_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"

@@ -36,7 +36,8 @@ inline uint64_t load_eight(const unsigned char *bytes)
 }
 
 // Eight bytes of a text's units, each unit being `unit` read as load_eight
-// reads its bytes: 0x0a0a0a0a0a0a0a0a for bytes, 0x000a000a000a000a for UTF-16LE.
+// reads its bytes: 0x0a0a0a0a0a0a0a0a for bytes, 0x000a000a000a000a for
+// UTF-16LE.
 template <class text> constexpr uint64_t eight_bytes_of(uint32_t unit)
 {
 	uint64_t bytes = 0;
@@ -125,8 +126,8 @@ __attribute__((always_inline)) inline void classify_scalar(const unsigned char *
 		classify_not_ascii<text>(bytes, to);
 }
 
-// The bytes of the units that are the unit a bitmap's bytes match, in
-// their places: the units whose two bytes both match.
+// From a bitmap of the bytes that match their byte of a unit, both bits of
+// each unit whose two bytes match: units_matched(0b01110) == 0b01100.
 inline uint64_t units_matched(uint64_t bytes)
 {
 	const uint64_t first_bytes = 0x5555555555555555;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The line logic of a block, shared by the scan paths.  Each path's file
-// compiles it with its own ops (see portable_ops.h) and its own instruction
-// set, so the word loop inlines whole.  Everything here has internal
-// linkage: a copy built for one instruction set must never stand in for
-// another.
+// compiles it with its own ops (see portable_ops.h) and instruction set, for
+// each kind of text (text_form.h), so the word loop inlines whole.
+// Everything here has internal linkage: a copy built for one instruction set
+// must never stand in for another.
 //
 // The input is taken in words of 64 bytes, each seen as two bitmaps, one
 // bit a byte: where the line feeds are and where the spaces are.  Adding a
@@ -13,28 +13,25 @@
 // integer operations whatever its lines hold, and only blank lines and the
 // rare run of leading spaces that crosses a word take a branch.
 //
-// Blank lines are the gaps between the kept runs, which go to kept_output.
-// A word with several blank lines gets a mask of the bytes to drop, and its
-// kept bytes are copied out together.  The leading spaces of a line that is
-// still undecided at the end of a block are held back: they are known to be
-// spaces, so when the line turns out to be kept they are written from a
-// constant string.
+// Blank lines are the gaps between the kept runs (blank_lines.h).  The
+// leading spaces of a line that is still undecided at the end of a block are
+// held back: they are known to be spaces, so when the line turns out to be
+// kept they are written from a constant string of the text's space units.
 #ifndef DROPBLANK_BLOCK_SCANNER_H
 #define DROPBLANK_BLOCK_SCANNER_H
 
 #include "bits.h"
+#include "blank_lines.h"
 #include "kept_output.h"
 #include "line_filter.h"
 #include "places.h"
+#include "text_form.h"
 
 #include <cstring>
 
-inline constexpr char blank_window_of_spaces[blank_window + 1] =
-	"                                                                      ";
-
 namespace {
 
-template <class ops> struct block_scanner {
+template <class ops, class text> struct block_scanner {
 	kept_output<ops> out;
 	const char *block;
 	uint64_t emit_from;         // first byte not yet passed on nor dropped
@@ -43,36 +40,11 @@ template <class ops> struct block_scanner {
 	uint64_t in_leading_spaces; // this word begins inside a line's leading spaces
 	bool dropping;              // the current line is blank and its rest is skipped
 
-	// Drops the blank lines that end at the line feeds in blank_ends.  A
-	// blank line begins after the last byte before it that is not a space;
-	// the first line of the word, when blank, began at `otherwise`.
-	__attribute__((always_inline)) void drop_blank_lines(uint64_t blank_ends,
-							     const word_lines &lines,
-							     const unsigned char *word,
-							     uint64_t word_at, uint64_t otherwise)
+	// The bitmaps of a word, as the text's units give them.
+	__attribute__((always_inline)) static void classify(const unsigned char *word, uint64_t &lf,
+							    uint64_t &sp)
 	{
-		if (!several_set(blank_ends)) {
-			// One blank line: the runs on either side may be long.
-			if (blank_ends) {
-				uint64_t before = ~lines.spaces & (blank_ends - 1);
-				out.keep_range(emit_from,
-					       before ? word_at + 64 - bits_above_highest(before)
-						      : otherwise);
-				emit_from = word_at + lowest_bit(blank_ends) + 1;
-			}
-			return;
-		}
-		// Several: the run up to the first is passed on, the kept bytes
-		// between the first and the last are copied out together.
-		// Each blank line is the bits from its start up to its line
-		// feed: the bit above the line feed less the bit of the start.
-		const uint64_t blank = (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
-		out.keep_range(emit_from, blank & 1 ? otherwise : word_at + lowest_bit(blank));
-		const unsigned last = 63 - bits_above_highest(blank);
-		const uint64_t between = -lowest_set(blank) & bits_below(last);
-		if (uint64_t kept = between & ~blank)
-			out.copy_word(word, kept);
-		emit_from = word_at + last + 1;
+		ops::template classify<text>(word, lf, sp);
 	}
 
 	// The word ends in the leading spaces of a line: remembers where that
@@ -93,7 +65,7 @@ template <class ops> struct block_scanner {
 	__attribute__((always_inline)) void end_carried_spaces(unsigned end, uint64_t lf,
 							       uint64_t word_at)
 	{
-		if (word_at + end - line_start >= blank_window) {
+		if (word_at + end - line_start >= text::window) {
 			out.keep_range(emit_from, line_start);
 			uint64_t later_lf = lf & ~((uint64_t(2) << end) - 1);
 			if (later_lf)
@@ -103,8 +75,8 @@ template <class ops> struct block_scanner {
 		} else if (follows(place_of(block), emit_from)) {
 			// The line is kept, and began in an earlier block: its
 			// leading spaces there were held back, and are fewer than
-			// blank_window.
-			out.keep(blank_window_of_spaces, place_of(block) - emit_from);
+			// the window.
+			out.keep(strings_of<text>.spaces, place_of(block) - emit_from);
 			emit_from = place_of(block);
 		}
 	}
@@ -138,8 +110,9 @@ template <class ops> struct block_scanner {
 				end_carried_spaces(end, lf, word_at);
 		}
 
-		drop_blank_lines(sum & lf, {lf, sp, starts | in_leading_spaces, sum & ~sp}, word,
-				 word_at, in_leading_spaces ? line_start : word_at);
+		drop_blank_lines(out, emit_from, sum & lf,
+				 {lf, sp, starts | in_leading_spaces, sum & ~sp}, word, word_at,
+				 in_leading_spaces ? line_start : word_at);
 
 		if (carry_out)
 			note_line_start(~sp & valid, word_at);
@@ -156,7 +129,8 @@ template <class ops> struct block_scanner {
 	{
 		const uint64_t starts = (lf << 1) | after_line_feed;
 		const uint64_t sum = sp + starts;
-		drop_blank_lines(sum & lf, {lf, sp, starts, sum & ~sp}, word, word_at, word_at);
+		drop_blank_lines(out, emit_from, sum & lf, {lf, sp, starts, sum & ~sp}, word,
+				 word_at, word_at);
 		note_line_start(~sp, word_at);
 		in_leading_spaces = 1;
 		after_line_feed = 0;
@@ -181,7 +155,7 @@ template <class ops> struct block_scanner {
 		if (dropping || !nonspace)
 			return false;
 		const unsigned end = lowest_bit(nonspace);
-		return !((lf >> end) & 1) && word_at + end - line_start < blank_window &&
+		return !((lf >> end) & 1) && word_at + end - line_start < text::window &&
 		       !follows(place_of(block), emit_from);
 	}
 
@@ -204,7 +178,7 @@ template <class ops> struct block_scanner {
 			word += 64;
 			if (word == last_word)
 				break;
-			ops::classify(word, lf, sp);
+			classify(word, lf, sp);
 		}
 		after_line_feed = after;
 		return word;
@@ -216,7 +190,7 @@ template <class ops> struct block_scanner {
 	{
 		while (word != last_word) {
 			uint64_t lf, sp, sum;
-			ops::classify(word, lf, sp);
+			classify(word, lf, sp);
 			if (__builtin_expect(in_leading_spaces | dropping, 0)) {
 				if (!carried_spaces_end_in_kept_line(lf, sp, place_of(word))) {
 					careful_word(word, lf, sp, 64, place_of(word));
@@ -237,13 +211,14 @@ template <class ops> struct block_scanner {
 					break;
 				const uint64_t starts =
 					(worked_out_again(lf) << 1) | after_line_feed;
-				drop_blank_lines(sum & lf, {lf, sp, starts, (sp + starts) & ~sp},
-						 word, place_of(word), place_of(word));
+				drop_blank_lines(out, emit_from, sum & lf,
+						 {lf, sp, starts, (sp + starts) & ~sp}, word,
+						 place_of(word), place_of(word));
 				after_line_feed = lf >> 63;
 				word += 64;
 				if (word == last_word)
 					return;
-				ops::classify(word, lf, sp);
+				classify(word, lf, sp);
 			}
 			word_ending_in_leading_spaces(word, worked_out_again(lf), sp,
 						      place_of(word));
@@ -261,7 +236,7 @@ template <class ops> struct block_scanner {
 			unsigned char word[64] = {0};
 			memcpy(word, tail, count);
 			uint64_t lf, sp;
-			ops::classify(word, lf, sp);
+			classify(word, lf, sp);
 			careful_word(word, lf, sp, unsigned(count), tail_at);
 		}
 		if (!dropping) {

@@ -3,9 +3,10 @@
 // scan (scan_block.h).
 #include "line_filter.h"
 
-void filter_init(line_filter *filter, scan_fn *scan)
+void filter_init(line_filter *filter, scan_fn *scan, text_units units)
 {
 	filter->scan = scan;
+	filter->form = &text_forms[units];
 	filter->offset = 0;
 	filter->emit_from = 0;
 	filter->line_start = 0;
@@ -19,13 +20,27 @@ void filter_block(line_filter *filter, const char *block, size_t size, kept_sink
 	filter->scan(filter, block, size, sink);
 }
 
-void filter_finish(line_filter *filter, kept_sink *sink)
+void filter_finish(line_filter *filter, const char *rest, size_t count, kept_sink *sink)
 {
+	const text_form &form = *filter->form;
 	// A line of spaces alone, or one being dropped, ends blank; a last line
 	// that was kept has been written up to its final byte and lacks only
 	// the line feed.
-	if (!filter->after_line_feed && !filter->in_leading_spaces && !filter->dropping)
-		sink->spans[sink->count++] = {"\n", 1};
+	bool kept = !filter->after_line_feed && !filter->in_leading_spaces && !filter->dropping;
+	if (count && !filter->dropping) {
+		// The line's leading spaces so far are held back: it is kept when
+		// they are fewer than the window, and they come first.
+		const uint64_t spaces =
+			filter->in_leading_spaces ? filter->offset - filter->line_start : 0;
+		if (spaces < form.window) {
+			if (spaces)
+				sink->spans[sink->count++] = {form.spaces, size_t(spaces)};
+			sink->spans[sink->count++] = {rest, count};
+			kept = true;
+		}
+	}
+	if (kept)
+		sink->spans[sink->count++] = {form.line_end, form.unit};
 	filter->after_line_feed = true;
 	empty_sink(sink);
 }

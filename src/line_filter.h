@@ -2,19 +2,19 @@
 // The line logic of dropblank, apart from any I/O: blocks of input go in,
 // the kept bytes come out through a sink, in order.
 //
-// A line is blank when it is empty or when its first n bytes are all spaces,
-// n being the smaller of its length and blank_window.  Blank lines are
-// dropped with their line feed; every other line is passed on whole, and a
-// last line without a line feed gets one.
+// A line is blank when it is empty or when its first n units are all spaces,
+// n being the smaller of its length and blank_window; a unit is a byte, or
+// two bytes of UTF-16 (text_form.h).  Blank lines are dropped with their line
+// feed; every other line is passed on whole, and a last line without a line
+// feed gets one.
 #ifndef DROPBLANK_LINE_FILTER_H
 #define DROPBLANK_LINE_FILTER_H
 
 #include "kept_sink.h"
+#include "text_form.h"
 
 #include <cstddef>
 #include <cstdint>
-
-const unsigned blank_window = 70;
 
 struct line_filter;
 typedef void scan_fn(line_filter *, const char *block, size_t size, kept_sink *);
@@ -22,6 +22,7 @@ typedef void scan_fn(line_filter *, const char *block, size_t size, kept_sink *)
 // What the filter knows between blocks.  Places are offsets in the input.
 struct line_filter {
 	scan_fn *scan;
+	const text_form *form;
 	uint64_t offset;        // bytes of input seen before the current block
 	uint64_t emit_from;     // first byte not yet passed on nor dropped
 	uint64_t line_start;    // first byte of the line whose leading spaces run on
@@ -30,10 +31,14 @@ struct line_filter {
 	bool dropping;          // the current line is blank and its rest is skipped
 };
 
-// Starts the input, to be scanned by `scan` (see scan_paths.h).
-void filter_init(line_filter *filter, scan_fn *scan);
+// Starts the input, text in `units`, to be scanned by `scan`, a scan built
+// for them (see scan_paths.h).
+void filter_init(line_filter *filter, scan_fn *scan, text_units units);
+// A block of whole units.
 void filter_block(line_filter *filter, const char *block, size_t size, kept_sink *sink);
-// Ends the input: the line in hand is handled like any other.
-void filter_finish(line_filter *filter, kept_sink *sink);
+// Ends the input: the line in hand is handled like any other.  The input
+// may end inside a unit: its `count` bytes, from `rest`, are the last line's
+// last character, which is no space, and are passed on as they came.
+void filter_finish(line_filter *filter, const char *rest, size_t count, kept_sink *sink);
 
 #endif

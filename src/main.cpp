@@ -21,11 +21,12 @@ namespace {
 
 // The most a read asks for, and the alignment of the buffer: direct I/O
 // reads want it aligned to the page, or to more where the file system says
-// so; the storage has room to align it that far.
+// so.  The storage has room to align it that far with the filter's room for
+// a cut unit before it.
 const size_t largest_read = 1024 * 1024;
 const size_t page_size = 4096;
 const size_t most_alignment = 64 * 1024;
-alignas(page_size) char block_storage[largest_read + most_alignment - page_size];
+alignas(page_size) char block_storage[largest_read + most_alignment];
 
 kept_sink sink;
 
@@ -77,8 +78,9 @@ char *aligned_block()
 	size_t alignment = page_size;
 	while (alignment < wanted && alignment < most_alignment)
 		alignment *= 2;
-	size_t past = size_t(reinterpret_cast<uintptr_t>(block_storage) % alignment);
-	return block_storage + (past ? alignment - past : 0);
+	char *const start = block_storage + cut_unit_room;
+	size_t past = size_t(reinterpret_cast<uintptr_t>(start) % alignment);
+	return start + (past ? alignment - past : 0);
 }
 
 #ifdef DROPBLANK_SCAN_PATH_FROM_ENVIRONMENT
@@ -145,7 +147,7 @@ int main(int argc, char **argv)
 	memmove(block, block + mark.length, pending);
 	start_text(mark.units, pending);
 	text_filter filter;
-	text_filter_init(&filter, mark, scan_of(chosen_scan_path()), &sink);
+	text_filter_init(&filter, mark, chosen_scan_path(), &sink);
 
 	// Once the input has ended, only the bytes in hand are left to take.
 	const bool reading = last > 0;

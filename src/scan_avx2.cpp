@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The AVX2 scan paths: two 32-byte compares a word, and kept bytes moved
-// together with byte shuffles.  Built with -mavx2 -mbmi -mlzcnt and chosen
-// only where the processor has all three; the second path also uses BMI2.
+// The AVX2 scan paths: two 32-byte compares a word, of bytes or of 16-bit
+// units, and kept bytes moved together with byte shuffles.  Built with
+// -mavx2 -mbmi -mlzcnt and chosen only where the processor has all three;
+// the second path also uses BMI2.
 #include "portable_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
@@ -10,9 +11,18 @@
 
 namespace {
 
-inline uint64_t byte_mask(__m256i bytes, __m256i of)
+// All ones in each byte of the units of `bytes` that are `unit`.
+template <class text> inline __m256i units_equal(__m256i bytes, uint32_t unit)
 {
-	return uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, of)));
+	if constexpr (text::unit == 1)
+		return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(char(unit)));
+	else
+		return _mm256_cmpeq_epi16(bytes, _mm256_set1_epi16(short(unit)));
+}
+
+inline uint64_t byte_mask(__m256i matches)
+{
+	return uint32_t(_mm256_movemask_epi8(matches));
 }
 
 // For each mask of 8 bytes, the positions of its set bits in order, one a
@@ -34,13 +44,16 @@ struct compaction_table {
 constexpr compaction_table compaction;
 
 struct avx2_ops : portable_ops {
+	template <class text>
 	static void classify(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
 	{
-		const __m256i lf = _mm256_set1_epi8('\n'), sp = _mm256_set1_epi8(' ');
 		__m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes));
 		__m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + 32));
-		line_feeds = byte_mask(lo, lf) | byte_mask(hi, lf) << 32;
-		spaces = byte_mask(lo, sp) | byte_mask(hi, sp) << 32;
+		const uint64_t l = byte_mask(units_equal<text>(lo, text::line_feed)) |
+				   byte_mask(units_equal<text>(hi, text::line_feed)) << 32;
+		const uint64_t s = byte_mask(units_equal<text>(lo, text::space)) |
+				   byte_mask(units_equal<text>(hi, text::space)) << 32;
+		unit_bitmaps<text>(l, s, line_feeds, spaces);
 	}
 
 	// 8 bytes at a time: one shuffle moves a piece's kept bytes to its
@@ -86,17 +99,28 @@ struct avx2_bmi2_ops : avx2_ops {
 };
 #endif
 
-} // namespace
-
+template <class text>
 void scan_with_avx2(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<avx2_ops>(f, block, size, sink);
+	scan_block<avx2_ops, text>(f, block, size, sink);
 }
 
 #ifdef __x86_64__
+template <class text>
 __attribute__((target("bmi2"))) void scan_with_avx2_bmi2(line_filter *f, const char *block,
 							 size_t size, kept_sink *sink)
 {
-	scan_block<avx2_bmi2_ops>(f, block, size, sink);
+	scan_block<avx2_bmi2_ops, text>(f, block, size, sink);
 }
+#endif
+
+} // namespace
+
+extern const path_scans avx2_scans = {
+	{scan_with_avx2<byte_text>, scan_with_avx2<utf16le_text>, scan_with_avx2<utf16be_text>}};
+
+#ifdef __x86_64__
+extern const path_scans avx2_bmi2_scans = {{scan_with_avx2_bmi2<byte_text>,
+					    scan_with_avx2_bmi2<utf16le_text>,
+					    scan_with_avx2_bmi2<utf16be_text>}};
 #endif

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The scan of one block on the path of some ops: the filter's state taken
-// into a block_scanner, the block's words and its tail scanned, the state
-// given back.  Each scan path's file calls it with its ops.
+// The scan of one block on the path of some ops, of text in some units: the
+// filter's state taken into a block_scanner, the block's words and its tail
+// scanned, the state given back.  Each scan path's file builds it with its
+// ops for each kind of text.
 #ifndef DROPBLANK_SCAN_BLOCK_H
 #define DROPBLANK_SCAN_BLOCK_H
 
@@ -11,11 +12,11 @@
 
 namespace {
 
-template <class ops>
+template <class ops, class text>
 __attribute__((always_inline)) inline void scan_block(line_filter *f, const char *block,
 						      size_t size, kept_sink *sink)
 {
-	block_scanner<ops> s;
+	block_scanner<ops, text> s;
 	s.out.sink = sink;
 	s.out.block_end = block + size;
 	s.out.start();
@@ -34,7 +35,7 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 		const unsigned char *word = bytes;
 		do {
 			const unsigned char *classified =
-				ops::classify_ahead(word, last_word, size % 64);
+				ops::template classify_ahead<text>(word, last_word, size % 64);
 			s.scan_words(word, classified);
 			word = classified;
 		} while (word != last_word);

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The scan of a block on each path, each built in a file of its own for its
+// The scans of each path, each path built in a file of its own for its
 // instruction set; only those this build's processor family has are defined.
 #ifndef DROPBLANK_SCAN_ENTRY_POINTS_H
 #define DROPBLANK_SCAN_ENTRY_POINTS_H
 
 #include "line_filter.h"
 
-void scan_with_scalar(line_filter *, const char *, size_t, kept_sink *);
-void scan_with_sse2(line_filter *, const char *, size_t, kept_sink *);
-void scan_with_avx2(line_filter *, const char *, size_t, kept_sink *);
-void scan_with_avx2_bmi2(line_filter *, const char *, size_t, kept_sink *);
-void scan_with_neon(line_filter *, const char *, size_t, kept_sink *);
+// The scans of a path, one for each kind of text.
+struct path_scans {
+	scan_fn *of[text_units_count];
+};
+
+extern const path_scans scalar_scans, sse2_scans, avx2_scans, avx2_bmi2_scans, neon_scans;
 
 #endif

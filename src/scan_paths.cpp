@@ -64,23 +64,23 @@ bool has_avx2_and_fast_bmi2()
 
 struct built_path {
 	scan_path path;
-	scan_fn *scan;
+	const path_scans *scans;
 	bool (*available)();
 };
 
 // The paths this build has, the fastest first.
 const built_path built_paths[] = {
 #ifdef __x86_64__
-	{scan_avx2_bmi2, scan_with_avx2_bmi2, has_avx2_and_fast_bmi2},
+	{scan_avx2_bmi2, &avx2_bmi2_scans, has_avx2_and_fast_bmi2},
 #endif
 #ifdef DROPBLANK_X86
-	{scan_avx2, scan_with_avx2, has_avx2},
-	{scan_sse2, scan_with_sse2, has_sse2},
+	{scan_avx2, &avx2_scans, has_avx2},
+	{scan_sse2, &sse2_scans, has_sse2},
 #endif
 #ifdef __aarch64__
-	{scan_neon, scan_with_neon, always},
+	{scan_neon, &neon_scans, always},
 #endif
-	{scan_scalar, scan_with_scalar, always},
+	{scan_scalar, &scalar_scans, always},
 };
 
 const built_path *built(scan_path path)
@@ -114,8 +114,8 @@ const char *scan_path_name(scan_path path)
 	return path < scan_path_count ? names[path] : "unknown";
 }
 
-scan_fn *scan_of(scan_path path)
+scan_fn *scan_of(scan_path path, text_units units)
 {
 	const built_path *p = built(path);
-	return p ? p->scan : scan_with_scalar;
+	return (p ? p->scans : &scalar_scans)->of[units];
 }

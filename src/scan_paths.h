@@ -11,7 +11,7 @@ enum scan_path { scan_scalar, scan_sse2, scan_avx2, scan_avx2_bmi2, scan_neon, s
 bool scan_path_available(scan_path path);
 scan_path fastest_scan_path();
 const char *scan_path_name(scan_path path);
-// The scan of a path this build has, for filter_init.
-scan_fn *scan_of(scan_path path);
+// The scan of a path this build has, for text in `units`, for filter_init.
+scan_fn *scan_of(scan_path path, text_units units);
 
 #endif

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The portable scan path, for any processor: eight bytes at a time in a
 // 64-bit integer.  Each byte's answer is found in its top bit, and the eight
-// top bits of a load are gathered into the top byte of a product.
+// top bits of a load are gathered into the top byte of a product.  Text in
+// 16-bit units is compared a byte at a time too, each byte with its place's
+// byte of a line feed or a space; a unit is one where both its bytes are.
 //
 // The bitmaps are made in memory, for a piece of the block before it is
 // scanned.  Each product is stored where its top byte lands on its byte of
@@ -15,7 +17,6 @@
 
 namespace {
 
-const uint64_t ones = 0x0101010101010101;
 const uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
 const uint64_t high_bits = 0x8080808080808080;
 
@@ -34,16 +35,27 @@ inline uint64_t load_eight(const unsigned char *bytes)
 	return top_byte_first ? __builtin_bswap64(word) : word;
 }
 
-// Sets the top bit of each byte of word that differs from the byte `of`,
-// whose top bit is clear, and clears every other bit.  Adding 0x7f to the
-// low seven bits of a byte carries into its top bit exactly when they are
-// not zero, and never out of the byte.  Where no byte has its top bit set,
-// the low seven bits are the byte.
-template <unsigned char of, bool ascii> inline uint64_t differs_from(uint64_t word)
+// Eight bytes of a text's units, each unit being `unit` read as load_eight
+// reads its bytes: 0x0a0a0a0a0a0a0a0a for bytes, 0x000a000a000a000a for
+// UTF-16LE.
+template <class text> constexpr uint64_t eight_bytes_of(uint32_t unit)
+{
+	uint64_t bytes = 0;
+	for (unsigned at = 0; at < 64; at += 8 * text::unit)
+		bytes |= uint64_t(unit) << at;
+	return bytes;
+}
+
+// Sets the top bit of each byte of word that differs from its byte in
+// `pattern`, whose top bits are clear, and clears every other bit.  Adding
+// 0x7f to the low seven bits of a byte carries into its top bit exactly when
+// they are not zero, and never out of the byte.  Where no byte has its top
+// bit set, the low seven bits are the byte.
+template <uint64_t pattern, bool ascii> inline uint64_t differs_from(uint64_t word)
 {
 	if (ascii)
-		return ((word ^ ones * of) + low_bits) & high_bits;
-	return ((((word & low_bits) ^ ones * of) + low_bits) | word) & high_bits;
+		return ((word ^ pattern) + low_bits) & high_bits;
+	return ((((word & low_bits) ^ pattern) + low_bits) | word) & high_bits;
 }
 
 // Gathers the top bits of the eight bytes into the top byte, byte i's as
@@ -54,10 +66,9 @@ inline uint64_t top_bits_to_top_byte(uint64_t tops)
 	return tops * 0x0002040810204081;
 }
 
-// The bitmaps of a piece, where the bytes differ from a line feed and where
-// they differ from a space: for each word and for the bytes after the last
-// whole word, each bitmap with room beside it for the spill.  One scan runs
-// at a time.
+// The bitmaps of a piece, where the bytes differ from their byte of a line
+// feed and where they differ from their byte of a space: for each word and for the bytes after the
+// last whole word, each bitmap with room beside it for the spill.  One scan runs at a time.
 const size_t piece_words = 2048;
 struct word_bitmaps {
 	unsigned char bytes[32];
@@ -78,7 +89,7 @@ inline void store_top_byte(unsigned char *bitmap, unsigned at, uint64_t product)
 
 // Makes the bitmaps of a word.  Returns nonzero when a byte has its top bit
 // set.
-template <bool ascii>
+template <class text, bool ascii>
 __attribute__((always_inline)) inline uint64_t classify_word(const unsigned char *bytes,
 							     word_bitmaps *to)
 {
@@ -87,26 +98,41 @@ __attribute__((always_inline)) inline uint64_t classify_word(const unsigned char
 		const unsigned at = top_byte_first ? n : 7 - n;
 		const uint64_t word = load_eight(bytes + 8 * at);
 		tops |= word;
-		store_top_byte(to->bytes + line_feeds_at, at,
-			       top_bits_to_top_byte(differs_from<'\n', ascii>(word)));
-		store_top_byte(to->bytes + spaces_at, at,
-			       top_bits_to_top_byte(differs_from<' ', ascii>(word)));
+		store_top_byte(
+			to->bytes + line_feeds_at, at,
+			top_bits_to_top_byte(
+				differs_from<eight_bytes_of<text>(text::line_feed), ascii>(word)));
+		store_top_byte(
+			to->bytes + spaces_at, at,
+			top_bits_to_top_byte(
+				differs_from<eight_bytes_of<text>(text::space), ascii>(word)));
 	}
 	return tops & high_bits;
 }
 
+template <class text>
 __attribute__((noinline)) void classify_not_ascii(const unsigned char *bytes, word_bitmaps *to)
 {
-	classify_word<false>(bytes, to);
+	classify_word<text, false>(bytes, to);
 }
 
 // Text is mostly ASCII: the bytes are taken to be so, and classified again
 // the longer way when one is not.
+template <class text>
 __attribute__((always_inline)) inline void classify_scalar(const unsigned char *bytes,
 							   word_bitmaps *to)
 {
-	if (__builtin_expect(classify_word<true>(bytes, to) != 0, 0))
-		classify_not_ascii(bytes, to);
+	if (__builtin_expect(classify_word<text, true>(bytes, to) != 0, 0))
+		classify_not_ascii<text>(bytes, to);
+}
+
+// From a bitmap of the bytes that match their byte of a unit, both bits of
+// each unit whose two bytes match: units_matched(0b01110) == 0b01100.
+inline uint64_t units_matched(uint64_t bytes)
+{
+	const uint64_t first_bytes = 0x5555555555555555;
+	const uint64_t units = bytes & bytes >> 1 & first_bytes;
+	return units | units << 1;
 }
 
 struct scalar_ops : portable_ops {
@@ -114,6 +140,7 @@ struct scalar_ops : portable_ops {
 
 	// The tail is padded with zero bytes, which are neither line feeds nor
 	// spaces.
+	template <class text>
 	static const unsigned char *classify_ahead(const unsigned char *word,
 						   const unsigned char *last_word, size_t tail)
 	{
@@ -122,29 +149,38 @@ struct scalar_ops : portable_ops {
 						   : last_word;
 		word_bitmaps *to = bitmaps;
 		for (const unsigned char *at = word; at != end; at += 64)
-			classify_scalar(at, to++);
+			classify_scalar<text>(at, to++);
 		if (end == last_word) {
 			unsigned char padded[64] = {0};
 			memcpy(padded, last_word, tail);
-			classify_scalar(padded, to);
+			classify_scalar<text>(padded, to);
 		}
 		next_bitmaps = bitmaps;
 		return end;
 	}
 
 	// Gives the bitmaps of the scan's next word.
+	template <class text>
 	__attribute__((always_inline)) static void classify(const unsigned char *,
 							    uint64_t &line_feeds, uint64_t &spaces)
 	{
 		line_feeds = ~load_eight(next_bitmaps->bytes + line_feeds_at);
 		spaces = ~load_eight(next_bitmaps->bytes + spaces_at);
 		next_bitmaps++;
+		if constexpr (text::unit == 2)
+			unit_bitmaps<text>(units_matched(line_feeds), units_matched(spaces),
+					   line_feeds, spaces);
 	}
 };
 
-} // namespace
-
+template <class text>
 void scan_with_scalar(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<scalar_ops>(f, block, size, sink);
+	scan_block<scalar_ops, text>(f, block, size, sink);
 }
+
+} // namespace
+
+extern const path_scans scalar_scans = {{scan_with_scalar<byte_text>,
+					 scan_with_scalar<utf16le_text>,
+					 scan_with_scalar<utf16be_text>}};

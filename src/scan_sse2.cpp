@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The SSE2 scan path: four 16-byte compares a word.  Built with -msse2.
+// The SSE2 scan path: four 16-byte compares a word, of bytes or of 16-bit
+// units.  Built with -msse2.
 #include "portable_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
@@ -8,29 +9,41 @@
 
 namespace {
 
-inline uint64_t byte_mask(__m128i bytes, __m128i of)
+// All ones in each byte of the units of `bytes` that are `unit`.
+template <class text> inline __m128i units_equal(__m128i bytes, uint32_t unit)
 {
-	return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, of)));
+	if constexpr (text::unit == 1)
+		return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(unit)));
+	else
+		return _mm_cmpeq_epi16(bytes, _mm_set1_epi16(short(unit)));
+}
+
+inline uint64_t byte_mask(__m128i matches)
+{
+	return uint32_t(_mm_movemask_epi8(matches));
 }
 
 struct sse2_ops : portable_ops {
+	template <class text>
 	static void classify(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
 	{
-		const __m128i lf = _mm_set1_epi8('\n'), sp = _mm_set1_epi8(' ');
 		uint64_t l = 0, s = 0;
 		for (unsigned i = 0; i < 64; i += 16) {
 			__m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-			l |= byte_mask(v, lf) << i;
-			s |= byte_mask(v, sp) << i;
+			l |= byte_mask(units_equal<text>(v, text::line_feed)) << i;
+			s |= byte_mask(units_equal<text>(v, text::space)) << i;
 		}
-		line_feeds = l;
-		spaces = s;
+		unit_bitmaps<text>(l, s, line_feeds, spaces);
 	}
 };
 
-} // namespace
-
+template <class text>
 void scan_with_sse2(line_filter *f, const char *block, size_t size, kept_sink *sink)
 {
-	scan_block<sse2_ops>(f, block, size, sink);
+	scan_block<sse2_ops, text>(f, block, size, sink);
 }
+
+} // namespace
+
+extern const path_scans sse2_scans = {
+	{scan_with_sse2<byte_text>, scan_with_sse2<utf16le_text>, scan_with_sse2<utf16be_text>}};

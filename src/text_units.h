@@ -4,6 +4,6 @@
 #ifndef DROPBLANK_TEXT_UNITS_H
 #define DROPBLANK_TEXT_UNITS_H
 
-enum text_units { byte_units, utf16le_units, utf16be_units };
+enum text_units { byte_units, utf16le_units, utf16be_units, text_units_count };
 
 #endif

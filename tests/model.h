@@ -106,15 +106,17 @@ inline kept_sink *sink_into(filtered *out)
 }
 
 // Hands `take` the input from `at` on in blocks whose sizes come from
-// next_size, each block in a buffer of its own that is spoilt once taken, so
-// that a span kept past its block shows in the output.
+// next_size, each block in a buffer of its own, with the room before it that
+// text_filter_block asks for, that is spoilt once taken, so that a span kept
+// past its block shows in the output.
 template <class NextSize, class Take>
 void in_blocks(const std::string &input, size_t at, NextSize next_size, Take take)
 {
 	while (at < input.size()) {
 		size_t size = std::min(next_size(), input.size() - at);
-		std::vector<char> block(input.begin() + at, input.begin() + at + size);
-		take(block.data(), size);
+		std::vector<char> block(cut_unit_room, '#');
+		block.insert(block.end(), input.begin() + at, input.begin() + at + size);
+		take(block.data() + cut_unit_room, size);
 		std::fill(block.begin(), block.end(), '#');
 		at += size;
 	}
@@ -131,10 +133,10 @@ filtered filter(const std::string &input, scan_path path, NextSize next_size,
 	out.write_limit = write_limit;
 	kept_sink *sink = sink_into(&out);
 	line_filter f;
-	filter_init(&f, scan_of(path));
+	filter_init(&f, scan_of(path, byte_units), byte_units);
 	in_blocks(input, 0, next_size,
 		  [&](const char *block, size_t size) { filter_block(&f, block, size, sink); });
-	filter_finish(&f, sink);
+	filter_finish(&f, nullptr, 0, sink);
 	return out;
 }
 
@@ -154,10 +156,8 @@ filtered filter_text(const std::string &input, scan_path path, NextSize next_siz
 	while (first < input.size() && !mark_decided(input.data(), first));
 	const text_mark mark = mark_of(input.data(), first);
 	text_filter f;
-	text_filter_init(&f, mark, scan_of(path), sink);
-	auto take = [&](const char *block, size_t size) {
-		text_filter_block(&f, block, size, sink);
-	};
+	text_filter_init(&f, mark, path, sink);
+	auto take = [&](char *block, size_t size) { text_filter_block(&f, block, size, sink); };
 	in_blocks(
 		input.substr(0, first), mark.length, [&] { return first; }, take);
 	in_blocks(input, first, next_size, take);

@@ -394,6 +394,18 @@ expect "utf-8 mark a byte at a time" 0 ""
 } | run
 printf '\377\376' > "$work/want"
 expect "utf-16 mark a byte at a time, its lines blank" 0 ""
+# Reads that end inside units: each cut unit waits for its second byte.
+{
+	for piece in '\377\376a' '\0 ' '\0\n' '\0 ' '\0\n' '\0 \0' ' ' '\0b\0\n' '\0'; do
+		printf -- "$piece"
+		sleep 0.02
+	done
+} | run
+printf 'a \n  b\n' > "$work/want"
+as_written
+{ printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/want"; } > "$work/want.utf16"
+mv "$work/want.utf16" "$work/want"
+expect "utf-16 in pieces that end inside units" 0 ""
 printf '\377\376' > "$work/in"
 cp "$work/in" "$work/want"
 run < "$work/in"

@@ -23,6 +23,15 @@ head -c 2000000 /dev/urandom |
 	tr '\000-\377' '[ *110][\n*60][x*40][\240*16][\212*16][\t*14]' >> "$work/in"
 s70=$(printf '%70s' '')
 LC_ALL=C grep -av -E "^ *\$|^$s70" "$work/in" > "$work/want"
+# The same as UTF-16 in both byte orders after their marks: Latin-1 makes each
+# byte one unit, so the kept lines are the same.
+for order in LE BE; do
+	mark='\377\376'
+	[ $order = LE ] || mark='\376\377'
+	for file in in want; do
+		{ printf "$mark"; iconv -f latin1 -t UTF-16$order "$work/$file"; } > "$work/$file.utf16$order"
+	done
+done
 
 found=()
 for path in scalar sse2 avx2 avx2+bmi2 neon; do
@@ -31,6 +40,7 @@ for path in scalar sse2 avx2 avx2+bmi2 neon; do
 	if [ $status = 2 ] &&
 		[ "$(cat "$work/err")" = "dropblank: DROPBLANK_SCAN_PATH: $path: not on this processor" ]; then
 		echo "not on this processor: $path"
+		continue
 	elif [ $status != 0 ] || [ -s "$work/err" ]; then
 		fail "$path: exit status $status, standard error '$(cat "$work/err")'"
 	elif ! cmp -s "$work/out" "$work/want"; then
@@ -39,6 +49,14 @@ for path in scalar sse2 avx2 avx2+bmi2 neon; do
 		found+=("$path")
 		passed=$((passed + 1))
 	fi
+	for text in utf16LE utf16BE; do
+		if DROPBLANK_SCAN_PATH=$path "${launch[@]}" < "$work/in.$text" > "$work/out" &&
+			cmp -s "$work/out" "$work/want.$text"; then
+			passed=$((passed + 1))
+		else
+			fail "$path: $text output differs"
+		fi
+	done
 done
 # The portable path is on every processor.
 [[ " ${found[*]} " == *" scalar "* ]] || fail "the scalar path did not run"

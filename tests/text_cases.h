@@ -28,7 +28,11 @@ inline std::u16string spaces(size_t n)
 	return std::u16string(n, u' ');
 }
 
-inline const size_t block_sizes[] = {1, 2, 3, 5, 7, 63, 64, 65, 200, 1 << 20};
+// The byte tables' sizes, and sizes about two words and about the window of
+// 70 two-byte units: with the two bytes of a mark before the first block,
+// an odd size ends a block inside a unit.
+inline const size_t block_sizes[] = {1,   2,   3,   5,   7,   63,  64,  65,
+				     127, 128, 129, 139, 140, 141, 200, 1 << 20};
 
 // The model and the line logic at every block size and on every path both
 // give `expected`.

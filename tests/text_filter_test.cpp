@@ -21,6 +21,18 @@ const std::vector<utf16_case> utf16_cases = {
 	{"last line of spaces without line feed", u"a\n   ", u"a\n"},
 	{"window full of spaces", spaces(70) + u"x\nk\n", u"k\n"},
 	{"window one short", spaces(69) + u"x\n", spaces(69) + u"x\n"},
+	{"spaces alone about the window",
+	 spaces(69) + u"\n" + spaces(70) + u"\n" + spaces(71) + u"\nk\n", u"k\n"},
+	{"window full far past a word", spaces(140) + u"x\n" + spaces(33) + u"y\n",
+	 spaces(33) + u"y\n"},
+	// 32 units fill a word of 64 bytes.
+	{"leading spaces about a word",
+	 spaces(31) + u"a\n" + spaces(32) + u"b\n" + spaces(33) + u"c\n",
+	 spaces(31) + u"a\n" + spaces(32) + u"b\n" + spaces(33) + u"c\n"},
+	{"line feed at the end of a word",
+	 std::u16string(31, u'w') + u"\n\n" + spaces(30) + u"\nz\n",
+	 std::u16string(31, u'w') + u"\nz\n"},
+	{"several blank lines in a word", u"a\n\n \n\n  \nb\n \nc\n\n\nd\n", u"a\nb\nc\nd\n"},
 	{"window full at the end", u"a\n" + spaces(70) + u"x", u"a\n"},
 	{"leading spaces across blocks", spaces(40) + u"x\n" + spaces(3) + u"y",
 	 spaces(40) + u"x\n" + spaces(3) + u"y\n"},
@@ -38,7 +50,7 @@ const std::vector<utf16_case> utf16_cases = {
 	 std::u16string(100000, u'q') + u"\nnext\n"},
 };
 
-TEST(Utf16Filter, CasesInBothByteOrders)
+TEST(Utf16Text, CasesInBothByteOrders)
 {
 	for (const utf16_case &c : utf16_cases) {
 		expect_filtered(le_mark + utf16(c.input, false), le_mark + utf16(c.output, false),
@@ -50,7 +62,7 @@ TEST(Utf16Filter, CasesInBothByteOrders)
 
 // An odd byte at the end is the last character of the last line, no space:
 // the line is judged with it and, when kept, passed on with it.
-TEST(Utf16Filter, OddByteAtTheEnd)
+TEST(Utf16Text, OddByteAtTheEnd)
 {
 	struct {
 		const char *what;
@@ -76,7 +88,7 @@ TEST(Utf16Filter, OddByteAtTheEnd)
 
 // Kept lines are passed on where they lie: the mark, then one run up to a
 // blank line and one after it, whatever the lines.
-TEST(Utf16Filter, KeptLinesLeaveAsOneRun)
+TEST(Utf16Text, KeptLinesLeaveAsOneRun)
 {
 	std::u16string lines;
 	for (int i = 0; i < 1000; i++)
@@ -90,12 +102,14 @@ TEST(Utf16Filter, KeptLinesLeaveAsOneRun)
 // More runs than a flush of the sink holds, so that it fills up inside a
 // block: by spans, as runs of copy_below bytes are passed on where they lie,
 // a span each, and by the bytes of short runs, which are copied and joined
-// into one span for each buffer's worth.  The mark is a span of its own.
-TEST(Utf16Filter, SinkFillsInsideABlock)
+// into one span for each buffer's worth, a buffer being flushed once fewer
+// than copy_below bytes of it are free.  The mark is a span of its own.
+TEST(Utf16Text, SinkFillsInsideABlock)
 {
 	const std::u16string long_line = std::u16string(copy_below / 2 - 1, u'L') + u"\n";
 	const std::u16string short_line = u"s\n";
 	const size_t short_runs = 3 * copy_capacity / (2 * short_line.size());
+	const size_t buffer_worth = copy_capacity - copy_below;
 	std::u16string by_spans, by_spans_out, by_bytes, by_bytes_out;
 	for (size_t i = 0; i < 3 * kept_span_capacity; i++) {
 		by_spans += u"\n" + long_line + u" \n";
@@ -109,7 +123,8 @@ TEST(Utf16Filter, SinkFillsInsideABlock)
 		std::u16string in, out;
 		size_t spans;
 	} cases[] = {{by_spans, by_spans_out, 1 + 3 * kept_span_capacity},
-		     {by_bytes, by_bytes_out, 1 + 3}};
+		     {by_bytes, by_bytes_out,
+		      1 + (2 * by_bytes_out.size() + buffer_worth - 1) / buffer_worth}};
 	for (bool big_endian : {false, true}) {
 		const std::string mark = big_endian ? be_mark : le_mark;
 		for (const auto &c : cases) {
@@ -172,7 +187,7 @@ std::string random_input(std::mt19937 &rng)
 	}
 }
 
-TEST(Utf16Filter, MatchesModelOnRandomInputAndBlocks)
+TEST(Utf16Text, MatchesModelOnRandomInputAndBlocks)
 {
 	std::mt19937 rng(20261221);
 	for (int round = 0; round < 3000; round++) {
@@ -188,6 +203,29 @@ TEST(Utf16Filter, MatchesModelOnRandomInputAndBlocks)
 				<< scan_path_name(path) << " path, round " << round
 				<< ", blocks up to " << largest << ", writes up to " << write_limit
 				<< ", input of " << input.size() << " bytes";
+		}
+	}
+}
+
+// Large blocks, cut anywhere, an odd size too: a path may take a block in
+// parts, and a line may cross from one part to the next.
+TEST(Utf16Text, MatchesModelOnLargeBlocks)
+{
+	std::mt19937 rng(1221);
+	for (bool big_endian : {false, true}) {
+		std::string input = big_endian ? be_mark : le_mark;
+		while (input.size() < (3u << 20) / 2) {
+			const std::string piece = random_utf16(rng, big_endian);
+			input += piece.substr(0, piece.size() & ~size_t(1));
+		}
+		input += "\x7f";
+		const std::string expected = text_model(input);
+		for (scan_path path : available_paths()) {
+			std::mt19937 sizes(rng());
+			filtered got =
+				filter_text(input, path, [&] { return 1 + sizes() % (1u << 20); });
+			ASSERT_EQ(got.bytes, expected)
+				<< scan_path_name(path) << " path, big-endian " << big_endian;
 		}
 	}
 }

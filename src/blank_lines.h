@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// The blank lines that end in a word of the scan, dropped: the kept runs
+// between them go to kept_output.  A word with several blank lines gets a
+// mask of the bytes to drop, and its kept bytes are copied out together.
+// Built into each scan path with its ops, as block_scanner.h is, with
+// internal linkage.
+#ifndef DROPBLANK_BLANK_LINES_H
+#define DROPBLANK_BLANK_LINES_H
+
+#include "bits.h"
+#include "kept_output.h"
+#include "places.h"
+#include "portable_ops.h"
+
+namespace {
+
+// Drops the blank lines that end at the line feeds in blank_ends, passing
+// on the runs before them from emit_from, the first byte not yet passed on
+// nor dropped, which it moves past the last.  A blank line begins after the
+// last byte before it that is not a space; the first line of the word, when
+// blank, began at `otherwise`.
+template <class ops>
+__attribute__((always_inline)) inline void
+drop_blank_lines(kept_output<ops> &out, uint64_t &emit_from, uint64_t blank_ends,
+		 const word_lines &lines, const unsigned char *word, uint64_t word_at,
+		 uint64_t otherwise)
+{
+	if (!several_set(blank_ends)) {
+		// One blank line: the runs on either side may be long.
+		if (blank_ends) {
+			uint64_t before = ~lines.spaces & (blank_ends - 1);
+			out.keep_range(emit_from, before ? word_at + 64 - bits_above_highest(before)
+							 : otherwise);
+			emit_from = word_at + lowest_bit(blank_ends) + 1;
+		}
+		return;
+	}
+	// Several: the run up to the first is passed on, the kept bytes
+	// between the first and the last are copied out together.
+	// Each blank line is the bits from its start up to its line
+	// feed: the bit above the line feed less the bit of the start.
+	const uint64_t blank = (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
+	out.keep_range(emit_from, blank & 1 ? otherwise : word_at + lowest_bit(blank));
+	const unsigned last = 63 - bits_above_highest(blank);
+	const uint64_t between = -lowest_set(blank) & bits_below(last);
+	if (uint64_t kept = between & ~blank)
+		out.copy_word(word, kept);
+	emit_from = word_at + last + 1;
+}
+
+} // namespace
+
+#endif

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The body of a cross build for Linux on CMAKE_SYSTEM_PROCESSOR with Debian's
-# cross compiler for it; the tests run under qemu-user, with the cross
-# libraries as the emulated system's root.
+# cross compiler for it; the tests run under qemu-user where it has one of
+# that name (qemu-aarch64, qemu-s390x), with the cross libraries as the
+# emulated system's root.
 set(CMAKE_SYSTEM_NAME Linux)
 set(triplet ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
 

@@ -6,24 +6,14 @@
 # GCC runtimes, and a sanitizer's, are linked in, so that the C library
 # alone is needed to run.  Where the i386 loader is missing, the programs
 # run under qemu-i386.
-set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(triplet i686-linux-gnu)
-
-set(CMAKE_C_COMPILER ${triplet}-gcc)
-set(CMAKE_CXX_COMPILER ${triplet}-g++)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static-libasan -static-libubsan")
 
 if(NOT EXISTS /lib/ld-linux.so.2)
-  find_program(QEMU qemu-i386)
-  if(QEMU)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU} -L /usr/${triplet})
+  find_program(QEMU_I386 qemu-i386)
+  if(QEMU_I386)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_I386} -L /usr/${triplet})
   endif()
 endif()

@@ -6,6 +6,7 @@
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
 #                        [--pipe-sizes HELPER] [--shared-stream HELPER]
 #                        [--nonblocking-input HELPER] [--read-fails HELPER]
+#                        [--stalled-output HELPER]
 #                        [--case NAME [--skip-note FILE]] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
@@ -26,6 +27,9 @@
 #   too when --skip-note is given, and exits with status 77.
 #   --read-fails: HELPER runs a command whose standard input gives the bytes
 #   of a file and then fails to read.
+#   --stalled-output: HELPER, a Windows program, runs a command whose
+#   standard output takes no bytes once it is full, though each write
+#   succeeds.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 shopt -s extglob
@@ -37,6 +41,7 @@ nonblocking_input=
 only=
 skip_note=
 read_fails=
+stalled_output=
 emulator=()
 while true; do
 	case "${1-}" in
@@ -49,6 +54,7 @@ while true; do
 	--case) only=$2; shift 2 ;;
 	--skip-note) skip_note=$2; shift 2 ;;
 	--read-fails) read_fails=$2; shift 2 ;;
+	--stalled-output) stalled_output=$2; shift 2 ;;
 	*) break ;;
 	esac
 done
@@ -411,6 +417,17 @@ printf 'a\n' | "${launch[@]}" >&- 2> "$work/err"
 status=$?
 expect "standard output closed" 1 \
 	"dropblank: write error: $(reason 'Bad file descriptor' 'Invalid handle')"
+
+# A write that succeeds having taken nothing fails, rather than being asked
+# again for ever.
+if [ -n "$stalled_output" ]; then
+	yes 'a kept line' | head -c 100000 > "$work/in"
+	: > "$work/want"
+	: > "$work/out"
+	wine "$stalled_output" "$(winepath -w "$program")" < "$work/in" 2> "$work/err"
+	status=$?
+	expect "output that takes nothing" 1 "dropblank: write error: Input/output error"
+fi
 
 # A standard output that was never open is no failure when nothing is kept
 # to go to it, though closing it at the end fails.  (The Windows build does

@@ -69,6 +69,14 @@ void clear_system_error()
 	SetLastError(0);
 }
 
+// The reason for a failed read, kept for when the failure is reported after
+// the bytes the text mode held back: writes in between clear the system's.
+struct system_error {
+	int error;
+	unsigned long dos_error;
+	DWORD last_error;
+} read_error;
+
 long read_input(void *, char *to, size_t size)
 {
 	const size_t past_page = size_t((input_at + size) % page);
@@ -78,6 +86,19 @@ long read_input(void *, char *to, size_t size)
 	const long got = _read(0, to, unsigned(size));
 	if (got > 0)
 		input_at += size_t(got);
+	if (got < 0)
+		read_error = {errno, _doserrno, GetLastError()};
+	return got;
+}
+
+long read_text_input(char *block, size_t size)
+{
+	const long got = read_text(&input, block, size, read_input, nullptr);
+	if (got < 0) {
+		errno = read_error.error;
+		_doserrno = read_error.dos_error;
+		SetLastError(read_error.last_error);
+	}
 	return got;
 }
 
@@ -180,7 +201,7 @@ long read_block(char *block, size_t size)
 {
 	write_output();
 	if (text_begun && !input_by_runtime)
-		return read_text(&input, block, size, read_input, nullptr);
+		return read_text_input(block, size);
 	// The bytes read before the text began come as they are.
 	if (input.pending) {
 		const size_t got = input.pending;

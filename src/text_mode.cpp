@@ -174,10 +174,15 @@ void start_text_input(text_input *in, text_units units, size_t pending)
 	in->pending = pending;
 	in->held = 0;
 	in->ended = false;
+	in->failed = false;
 }
 
 long read_text(text_input *in, char *block, size_t size, read_raw_fn read_raw, void *context)
 {
+	if (in->failed) {
+		in->failed = false;
+		return -1;
+	}
 	while (!in->ended) {
 		size_t raw = in->pending;
 		in->pending = 0;
@@ -186,9 +191,9 @@ long read_text(text_input *in, char *block, size_t size, read_raw_fn read_raw, v
 			const long got = read_raw(context, block + in->held, size - in->held);
 			if (got <= 0) {
 				// Nothing follows the held bytes: they are text as
-				// they stand.  After a failure the next call reads
-				// again.
+				// they stand, and a failure is reported after them.
 				in->ended = got == 0;
+				in->failed = got < 0 && in->held > 0;
 				raw = in->held;
 				in->held = 0;
 				return raw ? long(raw) : got;

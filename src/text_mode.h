@@ -20,7 +20,8 @@ struct text_input {
 	size_t pending; // bytes at the start of the next block, read before the text began
 	size_t held;    // bytes at the end of the last read that wait for what follows
 	char held_bytes[most_held];
-	bool ended; // a Ctrl-Z or the end of the input was read: nothing more is
+	bool ended;  // a Ctrl-Z or the end of the input was read: nothing more is
+	bool failed; // a read failed after bytes held back, which went out first
 };
 
 // Reads some bytes, as they are, into `to`: how many, 0 at the end of the
@@ -33,7 +34,10 @@ void start_text_input(text_input *in, text_units units, size_t pending);
 
 // Reads through read_raw into `block`, which has room for `size` bytes, more
 // than most_held, until it has some text: how many bytes of text, 0 at the
-// end of it, or -1 when a read failed.
+// end of it, or -1 when a read failed.  When the failed read follows bytes
+// held back, they are the text of that call and the next returns -1 without
+// reading: a failure that a stream reports once (a reset connection) is not
+// lost.
 long read_text(text_input *in, char *block, size_t size, read_raw_fn read_raw, void *context);
 
 struct text_output {

@@ -469,24 +469,30 @@ if [ -n "$nonblocking_input" ]; then
 fi
 
 # A read that fails after the first bytes: the line in hand is handled as
-# any other, then the failure is reported.  The start of a mark cut short by
-# it is bytes.
+# any other, then the failure is reported, also when the bytes before it end
+# in what Windows' text mode holds back for the next read (a CR, a CR unit,
+# half a unit).  The start of a mark cut short by it is bytes.
 if [ -n "$read_fails" ]; then
 	read_cases=(
-		# input               output
-		'a b\n\n  x'          'a b\n  x\n'
-		'\377'                '\377\n'
-		'\357\273'            '\357\273\n'
-		'\357\273\277  \nx'   '\357\273\277x\n'
-		'\377\376a\0'          '\377\376a\0\n\0'
+		# input               output                 on Windows
+		'a b\n\n  x'          'a b\n  x\n'           'a b\r\n  x\r\n'
+		'\377'                '\377\n'               '\377\r\n'
+		'\357\273'            '\357\273\n'           '\357\273\r\n'
+		'\357\273\277  \nx'   '\357\273\277x\n'       '\357\273\277x\r\n'
+		'\377\376a\0'          '\377\376a\0\n\0'       '\377\376a\0\r\0\n\0'
+		'a\r'                 'a\r\n'               'a\r\r\n'
+		'\377\376a\0\r\0'      '\377\376a\0\r\0\n\0'   '\377\376a\0\r\0\r\0\n\0'
+		'\376\377\0a\0\r'      '\376\377\0a\0\r\0\n'   '\376\377\0a\0\r\0\r\0\n'
 	)
-	for ((i = 0; i < ${#read_cases[@]}; i += 2)); do
+	column=1
+	$windows && column=2
+	for ((i = 0; i < ${#read_cases[@]}; i += 3)); do
 		printf -- "${read_cases[i]}" > "$work/in"
-		printf -- "${read_cases[i + 1]}" > "$work/want"
+		printf -- "${read_cases[i + column]}" > "$work/want"
 		"$read_fails" "$work/in" "${launch[@]}" > "$work/out" 2> "$work/err"
 		status=$?
 		expect "read error after '${read_cases[i]}'" 1 \
-			"dropblank: read error: Connection reset by peer"
+			"dropblank: read error: $(reason 'Connection reset by peer' 'Pipe not connected')"
 	done
 fi
 

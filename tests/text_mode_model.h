@@ -71,12 +71,16 @@ inline std::string model_write(const std::string &text, text_units units)
 }
 
 // The raw input as a stream or a file gives it: each read takes the next of
-// `pieces` bytes at most, and may fail once the input reaches `fail_at`.
+// `pieces` bytes at most, and may fail once the input reaches `fail_at`:
+// every read from there, or only the first, the rest finding the end, as
+// on a connection that is reset.
 struct raw_input {
 	const std::string *raw;
 	size_t at = 0;
 	std::function<size_t()> next_piece;
 	size_t fail_at = std::string::npos;
+	bool fails_once = false;
+	bool failed = false;
 	size_t calls = 0;
 };
 
@@ -84,8 +88,12 @@ inline long read_pieces(void *context, char *to, size_t size)
 {
 	auto *in = static_cast<raw_input *>(context);
 	in->calls++;
-	if (in->at >= in->fail_at)
+	if (in->failed && in->fails_once)
+		return 0;
+	if (in->at >= in->fail_at) {
+		in->failed = true;
 		return -1;
+	}
 	const size_t piece = std::min({in->next_piece(), size, in->raw->size() - in->at});
 	memcpy(to, in->raw->data() + in->at, piece);
 	in->at += piece;
@@ -104,12 +112,13 @@ struct read_result {
 // nothing, and read no more.
 inline read_result read_all(const std::string &raw, text_units units, size_t block_size,
 			    std::function<size_t()> next_piece, size_t pending = 0,
-			    size_t fail_at = std::string::npos)
+			    size_t fail_at = std::string::npos, bool fails_once = false)
 {
 	raw_input input;
 	input.raw = &raw;
 	input.next_piece = next_piece;
 	input.fail_at = fail_at;
+	input.fails_once = fails_once;
 	std::vector<char> block(block_size, '#');
 	pending = std::min({pending, raw.size(), block_size});
 	memcpy(block.data(), raw.data(), pending);

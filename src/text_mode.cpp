@@ -4,6 +4,7 @@
 // units, go one at a time.
 #include "text_mode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -148,20 +149,33 @@ char *put_unit(char *to, const char *unit, text_units units)
 	return to + 2;
 }
 
+// Units are known by their place in the whole output.  The last whole unit,
+// and a byte after it, are held for the next run, or for finish_output,
+// which may find the byte to be the text's last, standing alone.
+void hold_output(text_output *out, char byte, char **to)
+{
+	out->held_bytes[out->held++] = byte;
+	if (out->held == most_output_held + 1) {
+		*to = put_unit(*to, out->held_bytes, out->units);
+		memmove(out->held_bytes, out->held_bytes + 2, 2);
+		out->held = 2;
+	}
+}
+
 size_t expand_units(text_output *out, const char *from, size_t count, char *to)
 {
 	const char *const end = from + count;
 	char *const start = to;
-	if (out->held && from < end) {
-		const char unit[2] = {out->held_bytes[0], *from++};
-		to = put_unit(to, unit, out->units);
-		out->held = 0;
-	}
-	for (; end - from >= 2; from += 2)
-		to = put_unit(to, from, out->units);
+	while (from < end && (out->held % 2 || end - from < 3))
+		hold_output(out, *from++, &to);
 	if (from < end) {
-		out->held_bytes[0] = *from;
-		out->held = 1;
+		if (out->held)
+			to = put_unit(to, out->held_bytes, out->units);
+		const size_t keep = (end - from) % 2 ? 3 : 2;
+		for (; from < end - keep; from += 2)
+			to = put_unit(to, from, out->units);
+		memcpy(out->held_bytes, from, keep);
+		out->held = keep;
 	}
 	return size_t(to - start);
 }
@@ -223,8 +237,18 @@ size_t expand_line_feeds(text_output *out, const char *from, size_t count, char 
 
 size_t finish_output(text_output *out, char *to)
 {
-	memcpy(to, out->held_bytes, out->held);
-	const size_t held = out->held;
+	char *const start = to;
+	const char *const held = out->held_bytes;
+	if (out->held == 3 && unit_at(held + 1, out->units) == line_feed) {
+		// The text ended in a lone byte, and its line's LF unit follows.
+		*to++ = held[0];
+		to = put_unit(to, held + 1, out->units);
+	} else {
+		if (out->held >= 2)
+			to = put_unit(to, held, out->units);
+		if (out->held % 2)
+			*to++ = held[out->held - 1];
+	}
 	out->held = 0;
-	return held;
+	return size_t(to - start);
 }

@@ -40,20 +40,24 @@ void start_text_input(text_input *in, text_units units, size_t pending);
 // lost.
 long read_text(text_input *in, char *block, size_t size, read_raw_fn read_raw, void *context);
 
+// The most expand_line_feeds holds between runs: the last whole unit, and a
+// byte after it.
+const size_t most_output_held = 3;
+
 struct text_output {
 	text_units units;
-	size_t held; // bytes of a unit whose rest is in the next run
-	char held_bytes[1];
+	size_t held; // the last bytes given, not yet written
+	char held_bytes[most_output_held + 1];
 };
 
 void start_text_output(text_output *out, text_units units);
 
 // The room the output of expand_line_feeds takes for `count` bytes, at most:
-// a held byte joins them, each LF unit doubles, and whole 16-byte stores may
+// held bytes join them, each LF unit doubles, and whole 16-byte stores may
 // run past the end.
 inline size_t expansion_room(size_t count)
 {
-	return 2 * (count + 1) + 16;
+	return 2 * (count + most_output_held) + 16;
 }
 
 // Copies the next `count` bytes of the output to `to`, with a CR unit before
@@ -61,7 +65,9 @@ inline size_t expansion_room(size_t count)
 // their place in the whole output, so a run may end inside one.
 size_t expand_line_feeds(text_output *out, const char *from, size_t count, char *to);
 
-// The output ends: the byte of a unit left unfinished, as it is, if any.
+// The output ends: the bytes held, at most 5 once translated.  Output of an
+// odd length is text that ended in a lone byte, which the LF unit ending its
+// line follows: that byte goes as it is, and the LF unit after it as one.
 size_t finish_output(text_output *out, char *to);
 
 #endif

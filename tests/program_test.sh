@@ -401,10 +401,22 @@ powershell_text+="\344\270\255 text\r\n${s70}x\r\n${s69}y\r\n\t\r\n\r\nlast\r\n"
 utf16_case "utf-16le file as PowerShell writes it" UTF-16LE '\377\376' "$powershell_text"
 utf16_case "utf-16be file" UTF-16BE '\376\377' \
 	"\n  \n\303\251\n${s70}x\n ${s69}y\n  \344\270\255\n\nlast"
-if ! $windows; then
-	# An odd byte at the end is the last line's last character.
-	check "utf-16 with an odd byte at the end" '\377\376a\0\n\0 \0b' '\377\376a\0\n\0 \0b\n\0'
-fi
+# An odd byte at the end is the last line's last character, written as it
+# came; the line feed after it is a whole unit, on Windows after a CR unit.
+odd_byte_cases=(
+	# input                output                     on Windows
+	'\377\376a\0\n\0 \0b'    '\377\376a\0\n\0 \0b\n\0'    '\377\376a\0\r\0\n\0 \0b\r\0\n\0'
+	'\377\376   '           '\377\376   \n\0'            '\377\376   \r\0\n\0'
+	'\376\377 '             '\376\377 \0\n'              '\376\377 \0\r\0\n'
+)
+column=1
+$windows && column=2
+for ((i = 0; i < ${#odd_byte_cases[@]}; i += 3)); do
+	printf -- "${odd_byte_cases[i]}" > "$work/in"
+	printf -- "${odd_byte_cases[i + column]}" > "$work/want"
+	run < "$work/in"
+	expect "utf-16 with an odd byte at the end: '${odd_byte_cases[i]}'" 0 ""
+done
 
 # Failures are reported, never passed off as success.
 : > "$work/want"
@@ -483,6 +495,8 @@ if [ -n "$read_fails" ]; then
 		'a\r'                 'a\r\n'               'a\r\r\n'
 		'\377\376a\0\r\0'      '\377\376a\0\r\0\n\0'   '\377\376a\0\r\0\r\0\n\0'
 		'\376\377\0a\0\r'      '\376\377\0a\0\r\0\n'   '\376\377\0a\0\r\0\r\0\n'
+		'\377\376a\0b'         '\377\376a\0b\n\0'       '\377\376a\0b\r\0\n\0'
+		'\377\376a\0\n\0b'      '\377\376a\0\n\0b\n\0'   '\377\376a\0\r\0\n\0b\r\0\n\0'
 	)
 	column=1
 	$windows && column=2

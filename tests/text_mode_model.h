@@ -57,9 +57,16 @@ inline std::string model_read(const std::string &raw, text_units units)
 	return text.append(raw, at, std::string::npos);
 }
 
+// Units by their place in the text; a text of odd length that ends in an LF
+// unit ended in a lone byte, which that LF unit follows.
 inline std::string model_write(const std::string &text, text_units units)
 {
 	const size_t unit = unit_size(units);
+	const bool lone_byte = unit == 2 && text.size() % 2 && text.size() >= 3 &&
+			       unit_at(text, text.size() - 2, units) == '\n';
+	if (lone_byte)
+		return model_write(text.substr(0, text.size() - 2), units) +
+		       model_write(text.substr(text.size() - 2), units);
 	std::string out;
 	size_t at = 0;
 	for (; at + unit <= text.size(); at += unit) {
@@ -157,7 +164,7 @@ inline std::string write_all(const std::string &text, text_units units,
 		const std::vector<char> run(text.begin() + at, text.begin() + at + count);
 		std::vector<char> to(expansion_room(count) + guard, '#');
 		const size_t wrote = expand_line_feeds(&out, run.data(), count, to.data());
-		EXPECT_LE(wrote, 2 * (count + 1));
+		EXPECT_LE(wrote, 2 * (count + most_output_held));
 		EXPECT_EQ(std::string(to.end() - guard, to.end()), std::string(guard, '#'))
 			<< "wrote past the room of a run of " << count;
 		written.append(to.data(), wrote);

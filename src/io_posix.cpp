@@ -134,6 +134,11 @@ void write_text(const char *text)
 		fail("write error", error_reason(error));
 }
 
+bool input_carries_marks()
+{
+	return true;
+}
+
 bool input_is_terminal()
 {
 	return isatty(STDIN_FILENO);

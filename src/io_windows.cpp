@@ -43,9 +43,14 @@ unsigned long long input_at, output_at;
 char output_buffer[256 * 1024 + page];
 size_t output_start, output_count;
 
-bool input_by_runtime, output_by_runtime, text_begun;
+bool input_by_runtime, output_by_runtime, text_begun, input_is_device;
 text_input input;
 text_output output;
+
+bool is_device(int fd)
+{
+	return GetFileType(HANDLE(_get_osfhandle(fd))) == FILE_TYPE_CHAR;
+}
 
 #ifdef DROPBLANK_RUNTIME_TEXT_MODE
 // A build for tests and benchmarks: byte text goes through the C runtime's
@@ -57,7 +62,7 @@ bool by_runtime(int)
 #else
 bool by_runtime(int fd)
 {
-	return GetFileType(HANDLE(_get_osfhandle(fd))) == FILE_TYPE_CHAR;
+	return is_device(fd);
 }
 #endif
 
@@ -180,6 +185,7 @@ void add_output(const char *from, size_t count)
 
 size_t start_streams()
 {
+	input_is_device = is_device(0);
 	input_by_runtime = by_runtime(0);
 	output_by_runtime = by_runtime(1);
 	input_at = offset_of(0);
@@ -256,6 +262,11 @@ void write_text(const char *text)
 	clear_system_error();
 	if (fputs(text, stdout) == EOF || fflush(stdout) != 0 || ferror(stdout))
 		fail("write error", error_reason(errno));
+}
+
+bool input_carries_marks()
+{
+	return !input_is_device;
 }
 
 bool input_is_terminal()

@@ -16,6 +16,12 @@ size_t start_streams();
 // The memory alignment reads of standard input need, or 0 for none.
 size_t input_alignment();
 
+// Whether the input's first bytes may be a byte-order mark.  On Windows a
+// character device's input (a console, a serial port) is byte text, typed or
+// sent as bytes and read through the C runtime's text mode from the first
+// byte: no mark is looked for there.
+bool input_carries_marks();
+
 // Reads up to `size` bytes into `block`: how many, 0 at the end of the input,
 // or -1 with the reason in errno.  Until start_text is called the bytes come
 // as they are read; after it, as the platform's text mode makes them.

@@ -6,7 +6,7 @@
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
 #                        [--pipe-sizes HELPER] [--shared-stream HELPER]
 #                        [--nonblocking-input HELPER] [--read-fails HELPER]
-#                        [--stalled-output HELPER]
+#                        [--stalled-output HELPER] [--serial-input HELPER]
 #                        [--case NAME [--skip-note FILE]] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
@@ -30,6 +30,8 @@
 #   --stalled-output: HELPER, a Windows program, runs a command whose
 #   standard output takes no bytes once it is full, though each write
 #   succeeds.
+#   --serial-input: HELPER runs a command that can read a serial port, COM9
+#   under Wine, which gives the bytes of a file.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 shopt -s extglob
@@ -42,6 +44,7 @@ only=
 skip_note=
 read_fails=
 stalled_output=
+serial_input=
 emulator=()
 while true; do
 	case "${1-}" in
@@ -55,6 +58,7 @@ while true; do
 	--skip-note) skip_note=$2; shift 2 ;;
 	--read-fails) read_fails=$2; shift 2 ;;
 	--stalled-output) stalled_output=$2; shift 2 ;;
+	--serial-input) serial_input=$2; shift 2 ;;
 	*) break ;;
 	esac
 done
@@ -417,6 +421,28 @@ for ((i = 0; i < ${#odd_byte_cases[@]}; i += 3)); do
 	run < "$work/in"
 	expect "utf-16 with an odd byte at the end: '${odd_byte_cases[i]}'" 0 ""
 done
+
+# A character device's input is byte text, read through the C runtime's text
+# mode from the first byte, whatever its first bytes: a serial port gives
+# bytes, a console typed text.  So FF FE is two bytes there, and a CR LF or a
+# Ctrl-Z is text mode's, wherever it falls.
+if [ -n "$serial_input" ]; then
+	serial_cases=(
+		# input                           output
+		'\377\376\032\004\n\0b\0\n\0'       '\377\376\r\n'
+		'\377\376\r\nb\0\032'               '\377\376\r\nb\0\r\n'
+		'\357\273\277 \r\n\r\nx\032'         '\357\273\277 \r\nx\r\n'
+		'a\r\n\r\n  \r\nb\032c\n'            'a\r\nb\r\n'
+	)
+	for ((i = 0; i < ${#serial_cases[@]}; i += 2)); do
+		printf -- "${serial_cases[i]}" > "$work/in"
+		printf -- "${serial_cases[i + 1]}" > "$work/want"
+		"$serial_input" "${WINEPREFIX:-$HOME/.wine}/dosdevices/com9" "$work/in" \
+			wine cmd /c "$(winepath -w "$program") < COM9" > "$work/out" 2> "$work/err"
+		status=$?
+		expect "from a serial port: '${serial_cases[i]}'" 0 ""
+	done
+fi
 
 # Failures are reported, never passed off as success.
 : > "$work/want"

@@ -110,7 +110,7 @@ long read_block(char *block, size_t size)
 }
 
 // Text of any units is bytes here: no text mode changes them.
-void start_text(text_units, size_t pending)
+void start_text(const text_mark &, size_t pending)
 {
 	pending_bytes = pending;
 }

@@ -7,7 +7,9 @@
 // character device, such as a console, keeps the runtime's text mode for
 // byte text, since the runtime reads a device in ways of its own; text in
 // two-byte units is translated here on every stream, as the runtime's text
-// mode works on bytes.
+// mode works on bytes.  A console is shown text whose encoding a mark names
+// as characters (console_output.h).
+#include "console_output.h"
 #include "fail.h"
 #include "platform_io.h"
 #include "text_mode.h"
@@ -43,7 +45,7 @@ unsigned long long input_at, output_at;
 char output_buffer[256 * 1024 + page];
 size_t output_start, output_count;
 
-bool input_by_runtime, output_by_runtime, text_begun, input_is_device;
+bool input_by_runtime, output_by_runtime, text_begun, input_is_device, output_to_console;
 text_input input;
 text_output output;
 
@@ -205,6 +207,8 @@ size_t input_alignment()
 
 long read_block(char *block, size_t size)
 {
+	if (output_to_console)
+		write_console_output();
 	write_output();
 	if (text_begun && !input_by_runtime)
 		return read_text_input(block, size);
@@ -217,15 +221,20 @@ long read_block(char *block, size_t size)
 	return read_input(nullptr, block, size);
 }
 
-void start_text(text_units units, size_t pending)
+void start_text(const text_mark &mark, size_t pending)
 {
-	if (units != byte_units) {
+	if (mark.units != byte_units) {
 		if (input_by_runtime)
 			_setmode(0, _O_BINARY);
 		input_by_runtime = output_by_runtime = false;
 	}
-	start_text_input(&input, units, pending);
-	start_text_output(&output, units);
+	if (shown_as_characters(mark) && output_is_console()) {
+		output_by_runtime = false;
+		output_to_console = true;
+		start_console_output(mark);
+	}
+	start_text_input(&input, mark.units, pending);
+	start_text_output(&output, mark.units);
 	text_begun = true;
 }
 
@@ -249,6 +258,10 @@ const char *error_reason(int error)
 
 void write_runs(kept_sink *runs)
 {
+	if (output_to_console) {
+		add_console_output(runs);
+		return;
+	}
 	if (output_by_runtime) {
 		write_through_runtime(runs);
 		return;
@@ -285,7 +298,9 @@ const char manual_where[] = "dropblank.txt, next to dropblank.exe";
 void finish_streams()
 {
 	fclose(stdin);
-	if (!output_by_runtime) {
+	if (output_to_console) {
+		finish_console_output();
+	} else if (!output_by_runtime) {
 		output_count += finish_output(&output, output_buffer + output_start + output_count);
 		write_output();
 	}

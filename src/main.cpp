@@ -141,7 +141,7 @@ int main(int argc, char **argv)
 	// The bytes after the mark are the first of the text.
 	size_t pending = first - mark.length;
 	memmove(block, block + mark.length, pending);
-	start_text(mark.units, pending);
+	start_text(mark, pending);
 	text_filter filter;
 	text_filter_init(&filter, mark, scan_of(chosen_scan_path()), &sink);
 

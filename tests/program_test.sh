@@ -6,7 +6,7 @@
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
 #                        [--pipe-sizes HELPER] [--shared-stream HELPER]
 #                        [--nonblocking-input HELPER] [--read-fails HELPER]
-#                        [--stalled-output HELPER] [--serial-input HELPER]
+#                        [--odd-output HELPER] [--serial-input HELPER]
 #                        [--case NAME [--skip-note FILE]] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
@@ -27,9 +27,9 @@
 #   too when --skip-note is given, and exits with status 77.
 #   --read-fails: HELPER runs a command whose standard input gives the bytes
 #   of a file and then fails to read.
-#   --stalled-output: HELPER, a Windows program, runs a command whose
-#   standard output takes no bytes once it is full, though each write
-#   succeeds.
+#   --odd-output: HELPER, a Windows program, runs a command with a standard
+#   output of an odd kind: here one that takes no bytes once it is full,
+#   though each write succeeds.
 #   --serial-input: HELPER runs a command that can read a serial port, COM9
 #   under Wine, which gives the bytes of a file.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
@@ -43,7 +43,7 @@ nonblocking_input=
 only=
 skip_note=
 read_fails=
-stalled_output=
+odd_output=
 serial_input=
 emulator=()
 while true; do
@@ -57,7 +57,7 @@ while true; do
 	--case) only=$2; shift 2 ;;
 	--skip-note) skip_note=$2; shift 2 ;;
 	--read-fails) read_fails=$2; shift 2 ;;
-	--stalled-output) stalled_output=$2; shift 2 ;;
+	--odd-output) odd_output=$2; shift 2 ;;
 	--serial-input) serial_input=$2; shift 2 ;;
 	*) break ;;
 	esac
@@ -458,11 +458,11 @@ expect "standard output closed" 1 \
 
 # A write that succeeds having taken nothing fails, rather than being asked
 # again for ever.
-if [ -n "$stalled_output" ]; then
+if [ -n "$odd_output" ]; then
 	yes 'a kept line' | head -c 100000 > "$work/in"
 	: > "$work/want"
 	: > "$work/out"
-	wine "$stalled_output" "$(winepath -w "$program")" < "$work/in" 2> "$work/err"
+	wine "$odd_output" stalled "$(winepath -w "$program")" < "$work/in" 2> "$work/err"
 	status=$?
 	expect "output that takes nothing" 1 "dropblank: write error: Input/output error"
 fi

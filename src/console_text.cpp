@@ -47,16 +47,27 @@ char16_t unit_of(const console_text *console, const unsigned char *bytes)
 	return char16_t(bytes[0] << 8 | bytes[1]);
 }
 
-// UTF-16: units are known by their place in the text.  The last whole unit
-// and a byte after it are held, for the end may show that byte to be the
-// text's last, standing alone, with the LF unit of its line after it.
+// UTF-16: units are known by their place in the text.  A unit whose second
+// byte could begin an LF unit (0A in UTF-16LE, 00 in UTF-16BE) is held with
+// what follows it until that shows it to be a unit: at the end, it may be
+// the text's lone last byte and the first of its line's LF unit.
+bool may_hide_line_feed(const console_text *console, const unsigned char *unit)
+{
+	return unit[1] == (console->encoding == console_utf16le ? 0x0a : 0x00);
+}
+
 void take_utf16(console_text *console, unsigned char byte)
 {
-	console->held[console->held_count++] = byte;
+	unsigned char *const held = console->held;
+	held[console->held_count++] = byte;
 	if (console->held_count == 4) {
-		put_text_unit(console, unit_of(console, console->held));
-		memmove(console->held, console->held + 2, 2);
+		put_text_unit(console, unit_of(console, held));
+		memmove(held, held + 2, 2);
 		console->held_count = 2;
+	}
+	if (console->held_count == 2 && !may_hide_line_feed(console, held)) {
+		put_text_unit(console, unit_of(console, held));
+		console->held_count = 0;
 	}
 }
 

@@ -4,7 +4,6 @@
 // units, go one at a time.
 #include "text_mode.h"
 
-#include <algorithm>
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -149,16 +148,30 @@ char *put_unit(char *to, const char *unit, text_units units)
 	return to + 2;
 }
 
-// Units are known by their place in the whole output.  The last whole unit,
-// and a byte after it, are held for the next run, or for finish_output,
-// which may find the byte to be the text's last, standing alone.
+// Whether a unit could be a lone last byte of the text and the first byte of
+// the LF unit after it (its second byte 0A in UTF-16LE, 00 in UTF-16BE):
+// only the end tells, so it is held.
+bool may_hide_line_feed(const char *unit, text_units units)
+{
+	return unit[1] == (units == utf16le_units ? '\n' : '\0');
+}
+
+// Units are known by their place in the whole output.  A byte that begins a
+// unit is held for the next run, and so is a whole unit that may hide a line
+// feed, until what follows it shows it to be a unit; finish_output tells
+// what is held at the end.
 void hold_output(text_output *out, char byte, char **to)
 {
-	out->held_bytes[out->held++] = byte;
+	char *const held = out->held_bytes;
+	held[out->held++] = byte;
 	if (out->held == most_output_held + 1) {
-		*to = put_unit(*to, out->held_bytes, out->units);
-		memmove(out->held_bytes, out->held_bytes + 2, 2);
+		*to = put_unit(*to, held, out->units);
+		memmove(held, held + 2, 2);
 		out->held = 2;
+	}
+	if (out->held == 2 && !may_hide_line_feed(held, out->units)) {
+		*to = put_unit(*to, held, out->units);
+		out->held = 0;
 	}
 }
 
@@ -171,11 +184,12 @@ size_t expand_units(text_output *out, const char *from, size_t count, char *to)
 	if (from < end) {
 		if (out->held)
 			to = put_unit(to, out->held_bytes, out->units);
-		const size_t keep = (end - from) % 2 ? 3 : 2;
-		for (; from < end - keep; from += 2)
+		out->held = 0;
+		const char *const last_unit = end - 2 - (end - from) % 2;
+		for (; from < last_unit; from += 2)
 			to = put_unit(to, from, out->units);
-		memcpy(out->held_bytes, from, keep);
-		out->held = keep;
+		while (from < end)
+			hold_output(out, *from++, &to);
 	}
 	return size_t(to - start);
 }

@@ -40,8 +40,8 @@ void start_text_input(text_input *in, text_units units, size_t pending);
 // lost.
 long read_text(text_input *in, char *block, size_t size, read_raw_fn read_raw, void *context);
 
-// The most expand_line_feeds holds between runs: the last whole unit, and a
-// byte after it.
+// The most expand_line_feeds holds between runs: a byte that begins a unit,
+// and a whole unit before it whose second byte could begin an LF unit.
 const size_t most_output_held = 3;
 
 struct text_output {

@@ -70,6 +70,12 @@ const showing showings[] = {
 	{"UTF-16 pairs", console_utf16le, "\xff\xfe" + utf16(astral, console_utf16le), 2,
 	 astral_shown},
 	{"the mark alone", console_utf16le, "\xff\xfe", 2, u""},
+	{"UTF-16LE units whose second byte is 0A", console_utf16le,
+	 "\xff\xfe" + utf16(u"\u0a05a\u0a0a\n\u0a05", console_utf16le), 2,
+	 u"\u0a05a\u0a0a\r\n\u0a05"},
+	{"UTF-16BE units whose second byte is 00", console_utf16be,
+	 "\xfe\xff" + utf16(u"\u0100b\u4e00\n\u2000", console_utf16be), 2,
+	 u"\u0100b\u4e00\r\n\u2000"},
 	{"UTF-16LE ending in an odd byte", console_utf16le,
 	 std::string("\xff\xfe"
 		     "a\0\n\0 \0b\n\0",

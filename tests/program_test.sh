@@ -361,6 +361,22 @@ printf 'a\n' > "$work/want"
 as_written
 expect "a line typed at a terminal comes out at once" 0 ""
 
+# So does a line of UTF-16 from a pipe, its line end with it.
+rm "$work/typed"
+mkfifo "$work/typed"
+if $windows; then printf '\377\376a\0\r\0\n\0' > "$work/want"; else printf '\377\376a\0\n\0' > "$work/want"; fi
+"${launch[@]}" < "$work/typed" > "$work/out" 2> "$work/err" &
+typing=$!
+exec 3> "$work/typed"
+printf '\377\376a\0\n\0' >&3
+for _ in $(seq 200); do cmp -s "$work/out" "$work/want" && break; sleep 0.1; done
+cp "$work/out" "$work/typed-early"
+exec 3>&-
+wait "$typing"
+status=$?
+cp "$work/typed-early" "$work/out"
+expect "a line of utf-16 from a pipe comes out at once" 0 ""
+
 # Text after a byte-order mark.  A UTF-8 mark is written first and the first
 # line is judged without it.
 check "utf-8 mark, first line of spaces" '\357\273\277   \n\n  x\ny' '\357\273\277  x\ny\n'

@@ -110,7 +110,7 @@ long read_block(char *block, size_t size)
 }
 
 // Text of any units is bytes here: no text mode changes them.
-void start_text(text_units, size_t pending)
+void start_text(const text_mark &, size_t pending)
 {
 	pending_bytes = pending;
 }
@@ -132,6 +132,11 @@ void write_text(const char *text)
 	kept_span span = {text, strlen(text)};
 	if (int error = write_gathered(&span, 1, write_to_output, nullptr))
 		fail("write error", error_reason(error));
+}
+
+bool input_carries_marks()
+{
+	return true;
 }
 
 bool input_is_terminal()

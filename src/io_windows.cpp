@@ -7,7 +7,9 @@
 // character device, such as a console, keeps the runtime's text mode for
 // byte text, since the runtime reads a device in ways of its own; text in
 // two-byte units is translated here on every stream, as the runtime's text
-// mode works on bytes.
+// mode works on bytes.  A console is shown text whose encoding a mark names
+// as characters (console_output.h).
+#include "console_output.h"
 #include "fail.h"
 #include "platform_io.h"
 #include "text_mode.h"
@@ -43,9 +45,14 @@ unsigned long long input_at, output_at;
 char output_buffer[256 * 1024 + page];
 size_t output_start, output_count;
 
-bool input_by_runtime, output_by_runtime, text_begun;
+bool input_by_runtime, output_by_runtime, text_begun, input_is_device, output_to_console;
 text_input input;
 text_output output;
+
+bool is_device(int fd)
+{
+	return GetFileType(HANDLE(_get_osfhandle(fd))) == FILE_TYPE_CHAR;
+}
 
 #ifdef DROPBLANK_RUNTIME_TEXT_MODE
 // A build for tests and benchmarks: byte text goes through the C runtime's
@@ -57,7 +64,7 @@ bool by_runtime(int)
 #else
 bool by_runtime(int fd)
 {
-	return GetFileType(HANDLE(_get_osfhandle(fd))) == FILE_TYPE_CHAR;
+	return is_device(fd);
 }
 #endif
 
@@ -69,6 +76,14 @@ void clear_system_error()
 	SetLastError(0);
 }
 
+// The reason for a failed read, kept for when the failure is reported after
+// the bytes the text mode held back: writes in between clear the system's.
+struct system_error {
+	int error;
+	unsigned long dos_error;
+	DWORD last_error;
+} read_error;
+
 long read_input(void *, char *to, size_t size)
 {
 	const size_t past_page = size_t((input_at + size) % page);
@@ -78,6 +93,19 @@ long read_input(void *, char *to, size_t size)
 	const long got = _read(0, to, unsigned(size));
 	if (got > 0)
 		input_at += size_t(got);
+	if (got < 0)
+		read_error = {errno, _doserrno, GetLastError()};
+	return got;
+}
+
+long read_text_input(char *block, size_t size)
+{
+	const long got = read_text(&input, block, size, read_input, nullptr);
+	if (got < 0) {
+		errno = read_error.error;
+		_doserrno = read_error.dos_error;
+		SetLastError(read_error.last_error);
+	}
 	return got;
 }
 
@@ -159,6 +187,7 @@ void add_output(const char *from, size_t count)
 
 size_t start_streams()
 {
+	input_is_device = is_device(0);
 	input_by_runtime = by_runtime(0);
 	output_by_runtime = by_runtime(1);
 	input_at = offset_of(0);
@@ -178,9 +207,11 @@ size_t input_alignment()
 
 long read_block(char *block, size_t size)
 {
+	if (output_to_console)
+		write_console_output();
 	write_output();
 	if (text_begun && !input_by_runtime)
-		return read_text(&input, block, size, read_input, nullptr);
+		return read_text_input(block, size);
 	// The bytes read before the text began come as they are.
 	if (input.pending) {
 		const size_t got = input.pending;
@@ -190,15 +221,20 @@ long read_block(char *block, size_t size)
 	return read_input(nullptr, block, size);
 }
 
-void start_text(text_units units, size_t pending)
+void start_text(const text_mark &mark, size_t pending)
 {
-	if (units != byte_units) {
+	if (mark.units != byte_units) {
 		if (input_by_runtime)
 			_setmode(0, _O_BINARY);
 		input_by_runtime = output_by_runtime = false;
 	}
-	start_text_input(&input, units, pending);
-	start_text_output(&output, units);
+	if (shown_as_characters(mark) && output_is_console()) {
+		output_by_runtime = false;
+		output_to_console = true;
+		start_console_output(mark);
+	}
+	start_text_input(&input, mark.units, pending);
+	start_text_output(&output, mark.units);
 	text_begun = true;
 }
 
@@ -222,6 +258,10 @@ const char *error_reason(int error)
 
 void write_runs(kept_sink *runs)
 {
+	if (output_to_console) {
+		add_console_output(runs);
+		return;
+	}
 	if (output_by_runtime) {
 		write_through_runtime(runs);
 		return;
@@ -235,6 +275,11 @@ void write_text(const char *text)
 	clear_system_error();
 	if (fputs(text, stdout) == EOF || fflush(stdout) != 0 || ferror(stdout))
 		fail("write error", error_reason(errno));
+}
+
+bool input_carries_marks()
+{
+	return !input_is_device;
 }
 
 bool input_is_terminal()
@@ -255,7 +300,9 @@ const char manual_where[] = "dropblank.txt, next to dropblank.exe";
 void finish_streams()
 {
 	fclose(stdin);
-	if (!output_by_runtime) {
+	if (output_to_console) {
+		finish_console_output();
+	} else if (!output_by_runtime) {
 		output_count += finish_output(&output, output_buffer + output_start + output_count);
 		write_output();
 	}

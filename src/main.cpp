@@ -112,7 +112,8 @@ scan_path chosen_scan_path()
 
 // Reads until the input's first bytes decide whether a mark begins it, or
 // until the input ends: returns how many bytes came, and in `last` the result
-// of the last read, 0 or -1 when the input ended or failed before that.
+// of the last read, 0 or -1 when the input ended or failed before that.  An
+// input that carries no mark is decided by its first read.
 size_t read_first_bytes(char *block, size_t size, long *last)
 {
 	size_t count = 0;
@@ -120,7 +121,7 @@ size_t read_first_bytes(char *block, size_t size, long *last)
 		*last = read_block(block + count, size - count);
 		if (*last > 0)
 			count += size_t(*last);
-	} while (*last > 0 && !mark_decided(block, count));
+	} while (*last > 0 && input_carries_marks() && !mark_decided(block, count));
 	return count;
 }
 
@@ -141,11 +142,12 @@ int main(int argc, char **argv)
 	long last;
 	const size_t first = read_first_bytes(block, read_size, &last);
 	const char *read_failure = last < 0 ? error_reason(errno) : nullptr;
-	const text_mark mark = mark_of(block, first);
+	// No bytes hold a mark where the input carries none.
+	const text_mark mark = mark_of(block, input_carries_marks() ? first : 0);
 	// The bytes after the mark are the first of the text.
 	size_t pending = first - mark.length;
 	memmove(block, block + mark.length, pending);
-	start_text(mark.units, pending);
+	start_text(mark, pending);
 	text_filter filter;
 	text_filter_init(&filter, mark, chosen_scan_path(), &sink);
 

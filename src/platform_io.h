@@ -6,7 +6,7 @@
 #define DROPBLANK_PLATFORM_IO_H
 
 #include "kept_sink.h"
-#include "text_units.h"
+#include "text_mark.h"
 
 #include <cstddef>
 
@@ -16,15 +16,22 @@ size_t start_streams();
 // The memory alignment reads of standard input need, or 0 for none.
 size_t input_alignment();
 
+// Whether the input's first bytes may be a byte-order mark.  On Windows a
+// character device's input (a console, a serial port) is byte text, typed or
+// sent as bytes and read through the C runtime's text mode from the first
+// byte: no mark is looked for there.
+bool input_carries_marks();
+
 // Reads up to `size` bytes into `block`: how many, 0 at the end of the input,
 // or -1 with the reason in errno.  Until start_text is called the bytes come
 // as they are read; after it, as the platform's text mode makes them.
 long read_block(char *block, size_t size);
 
-// From here on the input and the output are text in `units`.  The next
-// read_block finds the `pending` bytes already at the start of its block,
-// read before the units were known, and takes them as the first of the text.
-void start_text(text_units units, size_t pending);
+// From here on the input and the output are text in the units `mark` names;
+// the output begins with the mark.  The next read_block finds the `pending`
+// bytes already at the start of its block, read before the units were known,
+// and takes them as the first of the text.
+void start_text(const text_mark &mark, size_t pending);
 
 // The reason, in the system's words, for the error that errno names.
 const char *error_reason(int error);

@@ -148,20 +148,48 @@ char *put_unit(char *to, const char *unit, text_units units)
 	return to + 2;
 }
 
+// Whether a unit could be a lone last byte of the text and the first byte of
+// the LF unit after it (its second byte 0A in UTF-16LE, 00 in UTF-16BE):
+// only the end tells, so it is held.
+bool may_hide_line_feed(const char *unit, text_units units)
+{
+	return unit[1] == (units == utf16le_units ? '\n' : '\0');
+}
+
+// Units are known by their place in the whole output.  A byte that begins a
+// unit is held for the next run, and so is a whole unit that may hide a line
+// feed, until what follows it shows it to be a unit; finish_output tells
+// what is held at the end.
+void hold_output(text_output *out, char byte, char **to)
+{
+	char *const held = out->held_bytes;
+	held[out->held++] = byte;
+	if (out->held == most_output_held + 1) {
+		*to = put_unit(*to, held, out->units);
+		memmove(held, held + 2, 2);
+		out->held = 2;
+	}
+	if (out->held == 2 && !may_hide_line_feed(held, out->units)) {
+		*to = put_unit(*to, held, out->units);
+		out->held = 0;
+	}
+}
+
 size_t expand_units(text_output *out, const char *from, size_t count, char *to)
 {
 	const char *const end = from + count;
 	char *const start = to;
-	if (out->held && from < end) {
-		const char unit[2] = {out->held_bytes[0], *from++};
-		to = put_unit(to, unit, out->units);
-		out->held = 0;
-	}
-	for (; end - from >= 2; from += 2)
-		to = put_unit(to, from, out->units);
+	while (from < end && (out->held % 2 || end - from < 3))
+		hold_output(out, *from++, &to);
 	if (from < end) {
-		out->held_bytes[0] = *from;
-		out->held = 1;
+		if (out->held)
+			to = put_unit(to, out->held_bytes, out->units);
+		out->held = 0;
+		const char *const last_unit = end - 2 - (end - from) % 2;
+		for (; from < last_unit; from += 2)
+			to = put_unit(to, from, out->units);
+		while (from < end)
+			hold_output(out, *from++, &to);
 	}
 	return size_t(to - start);
 }
@@ -174,10 +202,15 @@ void start_text_input(text_input *in, text_units units, size_t pending)
 	in->pending = pending;
 	in->held = 0;
 	in->ended = false;
+	in->failed = false;
 }
 
 long read_text(text_input *in, char *block, size_t size, read_raw_fn read_raw, void *context)
 {
+	if (in->failed) {
+		in->failed = false;
+		return -1;
+	}
 	while (!in->ended) {
 		size_t raw = in->pending;
 		in->pending = 0;
@@ -186,9 +219,9 @@ long read_text(text_input *in, char *block, size_t size, read_raw_fn read_raw, v
 			const long got = read_raw(context, block + in->held, size - in->held);
 			if (got <= 0) {
 				// Nothing follows the held bytes: they are text as
-				// they stand.  After a failure the next call reads
-				// again.
+				// they stand, and a failure is reported after them.
 				in->ended = got == 0;
+				in->failed = got < 0 && in->held > 0;
 				raw = in->held;
 				in->held = 0;
 				return raw ? long(raw) : got;
@@ -218,8 +251,18 @@ size_t expand_line_feeds(text_output *out, const char *from, size_t count, char 
 
 size_t finish_output(text_output *out, char *to)
 {
-	memcpy(to, out->held_bytes, out->held);
-	const size_t held = out->held;
+	char *const start = to;
+	const char *const held = out->held_bytes;
+	if (out->held == 3 && unit_at(held + 1, out->units) == line_feed) {
+		// The text ended in a lone byte, and its line's LF unit follows.
+		*to++ = held[0];
+		to = put_unit(to, held + 1, out->units);
+	} else {
+		if (out->held >= 2)
+			to = put_unit(to, held, out->units);
+		if (out->held % 2)
+			*to++ = held[out->held - 1];
+	}
 	out->held = 0;
-	return held;
+	return size_t(to - start);
 }

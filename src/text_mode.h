@@ -20,7 +20,8 @@ struct text_input {
 	size_t pending; // bytes at the start of the next block, read before the text began
 	size_t held;    // bytes at the end of the last read that wait for what follows
 	char held_bytes[most_held];
-	bool ended; // a Ctrl-Z or the end of the input was read: nothing more is
+	bool ended;  // a Ctrl-Z or the end of the input was read: nothing more is
+	bool failed; // a read failed after bytes held back, which went out first
 };
 
 // Reads some bytes, as they are, into `to`: how many, 0 at the end of the
@@ -33,23 +34,30 @@ void start_text_input(text_input *in, text_units units, size_t pending);
 
 // Reads through read_raw into `block`, which has room for `size` bytes, more
 // than most_held, until it has some text: how many bytes of text, 0 at the
-// end of it, or -1 when a read failed.
+// end of it, or -1 when a read failed.  When the failed read follows bytes
+// held back, they are the text of that call and the next returns -1 without
+// reading: a failure that a stream reports once (a reset connection) is not
+// lost.
 long read_text(text_input *in, char *block, size_t size, read_raw_fn read_raw, void *context);
+
+// The most expand_line_feeds holds between runs: a byte that begins a unit,
+// and a whole unit before it whose second byte could begin an LF unit.
+const size_t most_output_held = 3;
 
 struct text_output {
 	text_units units;
-	size_t held; // bytes of a unit whose rest is in the next run
-	char held_bytes[1];
+	size_t held; // the last bytes given, not yet written
+	char held_bytes[most_output_held + 1];
 };
 
 void start_text_output(text_output *out, text_units units);
 
 // The room the output of expand_line_feeds takes for `count` bytes, at most:
-// a held byte joins them, each LF unit doubles, and whole 16-byte stores may
+// held bytes join them, each LF unit doubles, and whole 16-byte stores may
 // run past the end.
 inline size_t expansion_room(size_t count)
 {
-	return 2 * (count + 1) + 16;
+	return 2 * (count + most_output_held) + 16;
 }
 
 // Copies the next `count` bytes of the output to `to`, with a CR unit before
@@ -57,7 +65,9 @@ inline size_t expansion_room(size_t count)
 // their place in the whole output, so a run may end inside one.
 size_t expand_line_feeds(text_output *out, const char *from, size_t count, char *to);
 
-// The output ends: the byte of a unit left unfinished, as it is, if any.
+// The output ends: the bytes held, at most 5 once translated.  Output of an
+// odd length is text that ended in a lone byte, which the LF unit ending its
+// line follows: that byte goes as it is, and the LF unit after it as one.
 size_t finish_output(text_output *out, char *to);
 
 #endif

@@ -6,6 +6,7 @@
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
 #                        [--pipe-sizes HELPER] [--shared-stream HELPER]
 #                        [--nonblocking-input HELPER] [--read-fails HELPER]
+#                        [--odd-output HELPER] [--serial-input HELPER]
 #                        [--case NAME [--skip-note FILE]] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
 #   in text mode, so CR LF reads as a line end and each line feed it writes
@@ -27,6 +28,11 @@
 #   exits with status 77.
 #   --read-fails: HELPER runs a command whose standard input gives the bytes
 #   of a file and then fails to read.
+#   --odd-output: HELPER, a Windows program, runs a command with a standard
+#   output of an odd kind: here one that takes no bytes once it is full,
+#   though each write succeeds.
+#   --serial-input: HELPER runs a command that can read a serial port, COM9
+#   under Wine, which gives the bytes of a file.
 #   PEAK_RSS, when given, is the helper that reports a child's peak memory.
 set -u
 shopt -s extglob
@@ -38,6 +44,8 @@ nonblocking_input=
 only=
 skip_note=
 read_fails=
+odd_output=
+serial_input=
 emulator=()
 while true; do
 	case "${1-}" in
@@ -50,6 +58,8 @@ while true; do
 	--case) only=$2; shift 2 ;;
 	--skip-note) skip_note=$2; shift 2 ;;
 	--read-fails) read_fails=$2; shift 2 ;;
+	--odd-output) odd_output=$2; shift 2 ;;
+	--serial-input) serial_input=$2; shift 2 ;;
 	*) break ;;
 	esac
 done
@@ -378,6 +388,22 @@ printf 'a\n' > "$work/want"
 as_written
 expect "a line typed at a terminal comes out at once" 0 ""
 
+# So does a line of UTF-16 from a pipe, its line end with it.
+rm "$work/typed"
+mkfifo "$work/typed"
+if $windows; then printf '\377\376a\0\r\0\n\0' > "$work/want"; else printf '\377\376a\0\n\0' > "$work/want"; fi
+"${launch[@]}" < "$work/typed" > "$work/out" 2> "$work/err" &
+typing=$!
+exec 3> "$work/typed"
+printf '\377\376a\0\n\0' >&3
+for _ in $(seq 200); do cmp -s "$work/out" "$work/want" && break; sleep 0.1; done
+cp "$work/out" "$work/typed-early"
+exec 3>&-
+wait "$typing"
+status=$?
+cp "$work/typed-early" "$work/out"
+expect "a line of utf-16 from a pipe comes out at once" 0 ""
+
 # Text after a byte-order mark.  A UTF-8 mark is written first and the first
 # line is judged without it.
 check "utf-8 mark, first line of spaces" '\357\273\277   \n\n  x\ny' '\357\273\277  x\ny\n'
@@ -434,9 +460,43 @@ powershell_text+="\344\270\255 text\r\n${s70}x\r\n${s69}y\r\n\t\r\n\r\nlast\r\n"
 utf16_case "utf-16le file as PowerShell writes it" UTF-16LE '\377\376' "$powershell_text"
 utf16_case "utf-16be file" UTF-16BE '\376\377' \
 	"\n  \n\303\251\n${s70}x\n ${s69}y\n  \344\270\255\n\nlast"
-if ! $windows; then
-	# An odd byte at the end is the last line's last character.
-	check "utf-16 with an odd byte at the end" '\377\376a\0\n\0 \0b' '\377\376a\0\n\0 \0b\n\0'
+# An odd byte at the end is the last line's last character, written as it
+# came; the line feed after it is a whole unit, on Windows after a CR unit.
+odd_byte_cases=(
+	# input                output                     on Windows
+	'\377\376a\0\n\0 \0b'    '\377\376a\0\n\0 \0b\n\0'    '\377\376a\0\r\0\n\0 \0b\r\0\n\0'
+	'\377\376   '           '\377\376   \n\0'            '\377\376   \r\0\n\0'
+	'\376\377 '             '\376\377 \0\n'              '\376\377 \0\r\0\n'
+)
+column=1
+$windows && column=2
+for ((i = 0; i < ${#odd_byte_cases[@]}; i += 3)); do
+	printf -- "${odd_byte_cases[i]}" > "$work/in"
+	printf -- "${odd_byte_cases[i + column]}" > "$work/want"
+	run < "$work/in"
+	expect "utf-16 with an odd byte at the end: '${odd_byte_cases[i]}'" 0 ""
+done
+
+# A character device's input is byte text, read through the C runtime's text
+# mode from the first byte, whatever its first bytes: a serial port gives
+# bytes, a console typed text.  So FF FE is two bytes there, and a CR LF or a
+# Ctrl-Z is text mode's, wherever it falls.
+if [ -n "$serial_input" ]; then
+	serial_cases=(
+		# input                           output
+		'\377\376\032\004\n\0b\0\n\0'       '\377\376\r\n'
+		'\377\376\r\nb\0\032'               '\377\376\r\nb\0\r\n'
+		'\357\273\277 \r\n\r\nx\032'         '\357\273\277 \r\nx\r\n'
+		'a\r\n\r\n  \r\nb\032c\n'            'a\r\nb\r\n'
+	)
+	for ((i = 0; i < ${#serial_cases[@]}; i += 2)); do
+		printf -- "${serial_cases[i]}" > "$work/in"
+		printf -- "${serial_cases[i + 1]}" > "$work/want"
+		"$serial_input" "${WINEPREFIX:-$HOME/.wine}/dosdevices/com9" "$work/in" \
+			wine cmd /c "$(winepath -w "$program") < COM9" > "$work/out" 2> "$work/err"
+		status=$?
+		expect "from a serial port: '${serial_cases[i]}'" 0 ""
+	done
 fi
 
 # Failures are reported, never passed off as success.
@@ -450,6 +510,17 @@ printf 'a\n' | "${launch[@]}" >&- 2> "$work/err"
 status=$?
 expect "standard output closed" 1 \
 	"dropblank: write error: $(reason 'Bad file descriptor' 'Invalid handle')"
+
+# A write that succeeds having taken nothing fails, rather than being asked
+# again for ever.
+if [ -n "$odd_output" ]; then
+	yes 'a kept line' | head -c 100000 > "$work/in"
+	: > "$work/want"
+	: > "$work/out"
+	wine "$odd_output" stalled "$(winepath -w "$program")" < "$work/in" 2> "$work/err"
+	status=$?
+	expect "output that takes nothing" 1 "dropblank: write error: Input/output error"
+fi
 
 # A standard output that was never open is no failure when nothing is kept
 # to go to it, though closing it at the end fails.  (The Windows build does
@@ -491,24 +562,32 @@ if [ -n "$nonblocking_input" ]; then
 fi
 
 # A read that fails after the first bytes: the line in hand is handled as
-# any other, then the failure is reported.  The start of a mark cut short by
-# it is bytes.
+# any other, then the failure is reported, also when the bytes before it end
+# in what Windows' text mode holds back for the next read (a CR, a CR unit,
+# half a unit).  The start of a mark cut short by it is bytes.
 if [ -n "$read_fails" ]; then
 	read_cases=(
-		# input               output
-		'a b\n\n  x'          'a b\n  x\n'
-		'\377'                '\377\n'
-		'\357\273'            '\357\273\n'
-		'\357\273\277  \nx'   '\357\273\277x\n'
-		'\377\376a\0'          '\377\376a\0\n\0'
+		# input               output                 on Windows
+		'a b\n\n  x'          'a b\n  x\n'           'a b\r\n  x\r\n'
+		'\377'                '\377\n'               '\377\r\n'
+		'\357\273'            '\357\273\n'           '\357\273\r\n'
+		'\357\273\277  \nx'   '\357\273\277x\n'       '\357\273\277x\r\n'
+		'\377\376a\0'          '\377\376a\0\n\0'       '\377\376a\0\r\0\n\0'
+		'a\r'                 'a\r\n'               'a\r\r\n'
+		'\377\376a\0\r\0'      '\377\376a\0\r\0\n\0'   '\377\376a\0\r\0\r\0\n\0'
+		'\376\377\0a\0\r'      '\376\377\0a\0\r\0\n'   '\376\377\0a\0\r\0\r\0\n'
+		'\377\376a\0b'         '\377\376a\0b\n\0'       '\377\376a\0b\r\0\n\0'
+		'\377\376a\0\n\0b'      '\377\376a\0\n\0b\n\0'   '\377\376a\0\r\0\n\0b\r\0\n\0'
 	)
-	for ((i = 0; i < ${#read_cases[@]}; i += 2)); do
+	column=1
+	$windows && column=2
+	for ((i = 0; i < ${#read_cases[@]}; i += 3)); do
 		printf -- "${read_cases[i]}" > "$work/in"
-		printf -- "${read_cases[i + 1]}" > "$work/want"
+		printf -- "${read_cases[i + column]}" > "$work/want"
 		"$read_fails" "$work/in" "${launch[@]}" > "$work/out" 2> "$work/err"
 		status=$?
 		expect "read error after '${read_cases[i]}'" 1 \
-			"dropblank: read error: Connection reset by peer"
+			"dropblank: read error: $(reason 'Connection reset by peer' 'Pipe not connected')"
 	done
 fi
 

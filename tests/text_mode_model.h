@@ -57,9 +57,16 @@ inline std::string model_read(const std::string &raw, text_units units)
 	return text.append(raw, at, std::string::npos);
 }
 
+// Units by their place in the text; a text of odd length that ends in an LF
+// unit ended in a lone byte, which that LF unit follows.
 inline std::string model_write(const std::string &text, text_units units)
 {
 	const size_t unit = unit_size(units);
+	const bool lone_byte = unit == 2 && text.size() % 2 && text.size() >= 3 &&
+			       unit_at(text, text.size() - 2, units) == '\n';
+	if (lone_byte)
+		return model_write(text.substr(0, text.size() - 2), units) +
+		       model_write(text.substr(text.size() - 2), units);
 	std::string out;
 	size_t at = 0;
 	for (; at + unit <= text.size(); at += unit) {
@@ -71,12 +78,16 @@ inline std::string model_write(const std::string &text, text_units units)
 }
 
 // The raw input as a stream or a file gives it: each read takes the next of
-// `pieces` bytes at most, and may fail once the input reaches `fail_at`.
+// `pieces` bytes at most, and may fail once the input reaches `fail_at`:
+// every read from there, or only the first, the rest finding the end, as
+// on a connection that is reset.
 struct raw_input {
 	const std::string *raw;
 	size_t at = 0;
 	std::function<size_t()> next_piece;
 	size_t fail_at = std::string::npos;
+	bool fails_once = false;
+	bool failed = false;
 	size_t calls = 0;
 };
 
@@ -84,8 +95,12 @@ inline long read_pieces(void *context, char *to, size_t size)
 {
 	auto *in = static_cast<raw_input *>(context);
 	in->calls++;
-	if (in->at >= in->fail_at)
+	if (in->failed && in->fails_once)
+		return 0;
+	if (in->at >= in->fail_at) {
+		in->failed = true;
 		return -1;
+	}
 	const size_t piece = std::min({in->next_piece(), size, in->raw->size() - in->at});
 	memcpy(to, in->raw->data() + in->at, piece);
 	in->at += piece;
@@ -104,12 +119,13 @@ struct read_result {
 // nothing, and read no more.
 inline read_result read_all(const std::string &raw, text_units units, size_t block_size,
 			    std::function<size_t()> next_piece, size_t pending = 0,
-			    size_t fail_at = std::string::npos)
+			    size_t fail_at = std::string::npos, bool fails_once = false)
 {
 	raw_input input;
 	input.raw = &raw;
 	input.next_piece = next_piece;
 	input.fail_at = fail_at;
+	input.fails_once = fails_once;
 	std::vector<char> block(block_size, '#');
 	pending = std::min({pending, raw.size(), block_size});
 	memcpy(block.data(), raw.data(), pending);
@@ -148,7 +164,7 @@ inline std::string write_all(const std::string &text, text_units units,
 		const std::vector<char> run(text.begin() + at, text.begin() + at + count);
 		std::vector<char> to(expansion_room(count) + guard, '#');
 		const size_t wrote = expand_line_feeds(&out, run.data(), count, to.data());
-		EXPECT_LE(wrote, 2 * (count + 1));
+		EXPECT_LE(wrote, 2 * (count + most_output_held));
 		EXPECT_EQ(std::string(to.end() - guard, to.end()), std::string(guard, '#'))
 			<< "wrote past the room of a run of " << count;
 		written.append(to.data(), wrote);

@@ -3,7 +3,9 @@
 # The Windows program's own text mode against the C runtime's: the same
 # bytes out of both, from a file and from a pipe, on random text rich in
 # what text mode changes, and with CR LF pairs and Ctrl-Z placed about the
-# end of the first read.
+# end of the first read.  The runtime's text mode works on bytes, so UTF-16
+# is translated by the program whichever way its bytes go: there both are
+# compared with the bytes it must give.
 #
 # usage: text_mode_paths_test.sh PROGRAM RUNTIME_PROGRAM
 #   RUNTIME_PROGRAM is the program built to leave byte text to the C
@@ -53,6 +55,27 @@ compare() {
 		fi
 	done
 }
+
+# UTF-16 in both byte orders, with the bytes each program must write.
+utf16_cases=(
+	# input                                 output
+	'\377\376a\0\n\0\n\0b\0\n\0'            '\377\376a\0\r\0\n\0b\0\r\0\n\0'
+	'\376\377\0a\0\r\0\n\0 \0\r\0\n\0b'    '\376\377\0a\0\r\0\n\0b\0\r\0\n'
+)
+for ((c = 0; c < ${#utf16_cases[@]}; c += 2)); do
+	printf -- "${utf16_cases[c]}" > "$work/in"
+	printf -- "${utf16_cases[c + 1]}" > "$work/want"
+	for i in 0 1; do
+		wine "${programs[$i]}" < "$work/in" > "$work/out" 2> "$work/err"
+		if [ $? != 0 ] || [ -s "$work/err" ] || ! cmp -s "$work/out" "$work/want"; then
+			fail "utf-16 '${utf16_cases[c]}' through ${programs[$i]##*/}:" \
+				"standard error '$(cat "$work/err")', output:"
+			od -An -c "$work/out" | head -4
+		else
+			passed=$((passed + 1))
+		fi
+	done
+done
 
 spaces() { printf "%$1s" ''; }
 # random_text BYTES: random bytes, most of them spaces, LF, CR and CR CR LF,

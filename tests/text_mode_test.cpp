@@ -126,20 +126,50 @@ TEST(TextMode, RandomInputInReadsOfTheProgram)
 	}
 }
 
+// A failure is reported whether the stream goes on failing or reports it
+// once and then ends, as a reset connection does.
 TEST(TextMode, AFailedReadEndsTheTextWhereTheReadsStood)
 {
 	std::mt19937 random(2);
-	for (text_units units : all_units) {
-		for (int trial = 0; trial < 200; trial++) {
-			const std::string raw =
-				random_text(random, units, 2 + random() % 300, false);
-			const size_t fail_at = 1 + random() % (raw.size() - 1);
+	for (bool once : {false, true}) {
+		for (text_units units : all_units) {
+			for (int trial = 0; trial < 200; trial++) {
+				const std::string raw =
+					random_text(random, units, 2 + random() % 300, false);
+				const size_t fail_at = 1 + random() % (raw.size() - 1);
+				const read_result got = read_all(
+					raw, units, 64, fixed(1 + random() % 9), 0, fail_at, once);
+				EXPECT_TRUE(got.failed) << "units " << units << ", trial " << trial
+							<< ", once " << once;
+				EXPECT_TRUE(same_bytes(
+					got.text, model_read(raw.substr(0, got.raw_read), units)))
+					<< "units " << units << ", trial " << trial;
+			}
+		}
+	}
+}
+
+// The failure comes when the bytes before it end in what a read holds back:
+// half a unit, a CR unit, a CR.
+TEST(TextMode, AFailureReportedOnceIsNotLostBehindHeldBytes)
+{
+	const struct {
+		text_units units;
+		std::string raw;
+	} cases[] = {
+		{utf16le_units, std::string("a\0b", 3)},
+		{utf16le_units, std::string("a\0\r\0", 4)},
+		{utf16be_units, std::string("\0a\0\r", 4)},
+		{utf16le_units, std::string("a\0\n\0b", 5)},
+		{byte_units, "a\r"},
+	};
+	for (const auto &c : cases) {
+		for (size_t piece = 1; piece <= c.raw.size(); piece++) {
 			const read_result got =
-				read_all(raw, units, 64, fixed(1 + random() % 9), 0, fail_at);
-			EXPECT_TRUE(got.failed);
-			EXPECT_TRUE(same_bytes(got.text,
-					       model_read(raw.substr(0, got.raw_read), units)))
-				<< "units " << units << ", trial " << trial;
+				read_all(c.raw, c.units, 64, fixed(piece), 0, c.raw.size(), true);
+			EXPECT_TRUE(got.failed)
+				<< testing::PrintToString(c.raw) << ", pieces of " << piece;
+			EXPECT_EQ(got.text, model_read(c.raw, c.units));
 		}
 	}
 }

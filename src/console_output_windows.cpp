@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// A console shows bytes in its code page, so text in UTF-16, or in UTF-8
+// after its mark, is made into characters (console_text.h) and handed over
+// with WriteConsoleW.
+#include "console_output.h"
+#include "console_text.h"
+#include "fail.h"
+#include "platform_io.h"
+
+#include <cerrno>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+char16_t units[64 * 1024];
+console_text console;
+
+HANDLE output_handle()
+{
+	return HANDLE(_get_osfhandle(1));
+}
+
+void write_units(void *, const char16_t *from, size_t count)
+{
+	while (count > 0) {
+		_doserrno = 0;
+		SetLastError(0);
+		DWORD written = 0;
+		if (!WriteConsoleW(output_handle(), from, DWORD(count), &written, nullptr) ||
+		    written == 0)
+			fail("write error", error_reason(EIO));
+		from += written;
+		count -= written;
+	}
+}
+
+} // namespace
+
+bool output_is_console()
+{
+	DWORD mode;
+	return GetConsoleMode(output_handle(), &mode) != 0;
+}
+
+bool shown_as_characters(const text_mark &mark)
+{
+	return mark.length > 0;
+}
+
+void start_console_output(const text_mark &mark)
+{
+	const console_encoding encoding = mark.units == utf16le_units   ? console_utf16le
+					  : mark.units == utf16be_units ? console_utf16be
+									: console_utf8;
+	start_console_text(&console, encoding, mark.length, units, sizeof units / sizeof *units,
+			   write_units, nullptr);
+}
+
+void add_console_output(const kept_sink *runs)
+{
+	for (size_t i = 0; i < runs->count; i++)
+		add_console_text(&console, runs->spans[i].bytes, runs->spans[i].count);
+}
+
+void write_console_output()
+{
+	write_console_text(&console);
+}
+
+void finish_console_output()
+{
+	finish_console_text(&console);
+}

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// Runs a command that reads a serial port: a pseudo-terminal in raw mode,
+// linked where Wine looks for a port (dosdevices/comN), which gives the
+// bytes of a small file.  Once the command has taken them all, the
+// terminal is hung up, which ends the input.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+int fail(const char *what)
+{
+	perror(what);
+	return 2;
+}
+
+int unread(int terminal)
+{
+	int count = 0;
+	return ioctl(terminal, FIONREAD, &count) == 0 ? count : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	if (argc < 4) {
+		fprintf(stderr, "usage: serial_input LINK FILE COMMAND [ARG...]\n");
+		return 2;
+	}
+	char bytes[4096];
+	FILE *file = fopen(argv[2], "rb");
+	if (!file)
+		return fail(argv[2]);
+	const size_t count = fread(bytes, 1, sizeof bytes, file);
+	fclose(file);
+	const int master = posix_openpt(O_RDWR | O_NOCTTY);
+	if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+		return fail("serial_input: pseudo-terminal");
+	const char *const name = ptsname(master);
+	const int terminal = open(name, O_RDWR | O_NOCTTY);
+	termios raw;
+	if (terminal < 0 || tcgetattr(terminal, &raw) != 0)
+		return fail(name);
+	cfmakeraw(&raw);
+	if (tcsetattr(terminal, TCSANOW, &raw) != 0)
+		return fail(name);
+	unlink(argv[1]);
+	if (symlink(name, argv[1]) != 0)
+		return fail(argv[1]);
+	if (write(master, bytes, count) != ssize_t(count))
+		return fail("serial_input: writing");
+	// The bytes reach the terminal's input a little after the write.
+	while (unread(terminal) < int(count))
+		usleep(1000);
+
+	const pid_t child = fork();
+	if (child == 0) {
+		close(master);
+		close(terminal);
+		execvp(argv[3], argv + 3);
+		_exit(127);
+	}
+	int status;
+	pid_t ended = 0;
+	while (unread(terminal) > 0 && (ended = waitpid(child, &status, WNOHANG)) == 0)
+		usleep(1000);
+	close(master);
+	if (ended == 0 && waitpid(child, &status, 0) != child)
+		return fail("serial_input: waitpid");
+	unlink(argv[1]);
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}

@@ -20,14 +20,20 @@ template <class bitmap> constexpr unsigned bits_of = 8 * sizeof(bitmap);
 // The place of the lowest set bit: lowest_bit(0b01101000) == 3.  Not for 0.
 template <class bitmap> inline unsigned lowest_bit(bitmap bits)
 {
-	return sizeof(bitmap) == 4 ? __builtin_ctz(uint32_t(bits)) : __builtin_ctzll(bits);
+	if constexpr (sizeof(bitmap) == 4)
+		return __builtin_ctz(bits);
+	else
+		return __builtin_ctzll(bits);
 }
 
 // How many bits lie above the highest set bit: bits_above_highest(1 << 28)
 // == 3 in 32 bits, so the highest is at 31 - 3.  Not for 0.
 template <class bitmap> inline unsigned bits_above_highest(bitmap bits)
 {
-	return sizeof(bitmap) == 4 ? __builtin_clz(uint32_t(bits)) : __builtin_clzll(bits);
+	if constexpr (sizeof(bitmap) == 4)
+		return __builtin_clz(bits);
+	else
+		return __builtin_clzll(bits);
 }
 
 // The lowest set bit alone: lowest_set(0b01101000) == 0b00001000.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 scan paths: a 32-byte compare for each 32 bytes of a word, of
-// bytes or of 16-bit units, and kept bytes moved together with byte shuffles.  Built with
-// -mavx2 -mbmi -mlzcnt and chosen only where the processor has all three;
-// the second path also uses BMI2.
+// bytes or of 16-bit units, and kept bytes moved together with byte
+// shuffles.  Built with -mavx2 -mbmi -mlzcnt and chosen only where the
+// processor has all three; the second path also uses BMI2.
 #include "portable_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
@@ -87,18 +87,20 @@ struct avx2_ops : portable_ops {
 	}
 };
 
-#ifdef __x86_64__
 // Where bit deposit and extract are fast: the i-th line start of a word
 // pairs with the i-th end of leading spaces, so the ends that are line
 // feeds, gathered to the low bits, are spread over the starts.
 struct avx2_bmi2_ops : avx2_ops {
-	__attribute__((target("bmi2"))) static uint64_t
-	blank_starts(uint64_t blank_ends, const word_lines<uint64_t> &lines)
+	template <class bitmap>
+	__attribute__((target("bmi2"))) static bitmap blank_starts(bitmap blank_ends,
+								   const word_lines<bitmap> &lines)
 	{
-		return _pdep_u64(_pext_u64(blank_ends, lines.space_ends), lines.starts);
+		if constexpr (bits_of<bitmap> == 32)
+			return _pdep_u32(_pext_u32(blank_ends, lines.space_ends), lines.starts);
+		else
+			return _pdep_u64(_pext_u64(blank_ends, lines.space_ends), lines.starts);
 	}
 };
-#endif
 
 template <class text>
 void scan_with_avx2(line_filter *f, const char *block, size_t size, kept_sink *sink)
@@ -106,22 +108,18 @@ void scan_with_avx2(line_filter *f, const char *block, size_t size, kept_sink *s
 	scan_block<avx2_ops, text>(f, block, size, sink);
 }
 
-#ifdef __x86_64__
 template <class text>
 __attribute__((target("bmi2"))) void scan_with_avx2_bmi2(line_filter *f, const char *block,
 							 size_t size, kept_sink *sink)
 {
 	scan_block<avx2_bmi2_ops, text>(f, block, size, sink);
 }
-#endif
 
 } // namespace
 
 extern const path_scans avx2_scans = {
 	{scan_with_avx2<byte_text>, scan_with_avx2<utf16le_text>, scan_with_avx2<utf16be_text>}};
 
-#ifdef __x86_64__
 extern const path_scans avx2_bmi2_scans = {{scan_with_avx2_bmi2<byte_text>,
 					    scan_with_avx2_bmi2<utf16le_text>,
 					    scan_with_avx2_bmi2<utf16be_text>}};
-#endif

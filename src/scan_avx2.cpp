@@ -47,12 +47,14 @@ struct avx2_ops : portable_ops {
 	template <class text>
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{
-		bitmap l = 0, s = 0;
-		for (unsigned i = 0; i < bits_of<bitmap>; i += 32) {
-			__m256i v =
-				_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i));
-			l |= byte_mask<bitmap>(units_equal<text>(v, text::line_feed)) << i;
-			s |= byte_mask<bitmap>(units_equal<text>(v, text::space)) << i;
+		const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes));
+		bitmap l = byte_mask<bitmap>(units_equal<text>(lo, text::line_feed));
+		bitmap s = byte_mask<bitmap>(units_equal<text>(lo, text::space));
+		if constexpr (bits_of<bitmap> == 64) {
+			const __m256i hi =
+				_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + 32));
+			l |= byte_mask<bitmap>(units_equal<text>(hi, text::line_feed)) << 32;
+			s |= byte_mask<bitmap>(units_equal<text>(hi, text::space)) << 32;
 		}
 		unit_bitmaps<text>(l, s, line_feeds, spaces);
 	}

@@ -1,60 +1,87 @@
 // SPDX-License-Identifier: MIT
-// The bit tricks of the scan, one each, on 64-bit words whose bit i stands
-// for byte i of a 64-byte word of input.
+// The bit tricks of the scan, one each, on bitmaps whose bit i stands for
+// byte i of a word of input: 32-bit bitmaps of 32-byte words or 64-bit ones
+// of 64-byte words, as the machine's own word is.
 #ifndef DROPBLANK_BITS_H
 #define DROPBLANK_BITS_H
 
 #include <cstdint>
+#include <type_traits>
 
 namespace {
 
+// The machine's own word: a bitmap in it takes one register, and each step
+// on it one instruction.
+typedef std::conditional<sizeof(void *) == 4, uint32_t, uint64_t>::type machine_word;
+
+// The bits a bitmap has, which are the bytes of its word.
+template <class bitmap> constexpr unsigned bits_of = 8 * sizeof(bitmap);
+
 // The place of the lowest set bit: lowest_bit(0b01101000) == 3.  Not for 0.
-inline unsigned lowest_bit(uint64_t bits)
+template <class bitmap> inline unsigned lowest_bit(bitmap bits)
 {
-	return __builtin_ctzll(bits);
+	if constexpr (sizeof(bitmap) == 4)
+		return __builtin_ctz(bits);
+	else
+		return __builtin_ctzll(bits);
 }
 
-// How many bits lie above the highest set bit: bits_above_highest(1 << 60)
-// == 3, so the highest is at 63 - 3.  Not for 0.
-inline unsigned bits_above_highest(uint64_t bits)
+// How many bits lie above the highest set bit: bits_above_highest(1 << 28)
+// == 3 in 32 bits, so the highest is at 31 - 3.  Not for 0.
+template <class bitmap> inline unsigned bits_above_highest(bitmap bits)
 {
-	return __builtin_clzll(bits);
+	if constexpr (sizeof(bitmap) == 4)
+		return __builtin_clz(bits);
+	else
+		return __builtin_clzll(bits);
 }
 
 // The lowest set bit alone: lowest_set(0b01101000) == 0b00001000.
-inline uint64_t lowest_set(uint64_t bits)
+template <class bitmap> inline bitmap lowest_set(bitmap bits)
 {
 	return bits & -bits;
 }
 
 // Whether more than one bit is set: clearing the lowest leaves the others.
-inline bool several_set(uint64_t bits)
+template <class bitmap> inline bool several_set(bitmap bits)
 {
 	return (bits & (bits - 1)) != 0;
 }
 
-// The bits below bit n: bits_below(3) == 0b111.  For n below 64.
-inline uint64_t bits_below(unsigned n)
+// The bits below bit n: bits_below<uint32_t>(3) == 0b111.  For n below
+// the bitmap's bits.
+template <class bitmap> inline bitmap bits_below(unsigned n)
 {
-	return (uint64_t(1) << n) - 1;
+	return (bitmap(1) << n) - 1;
 }
 
 // Filling the zeros below the lowest run of ones and adding one clears the
 // run and sets the bit above it: past_lowest_run(0b01101100) == 0b01110000.
-// 0 when the run reaches bit 63.
-inline uint64_t past_lowest_run(uint64_t bits)
+// 0 when the run reaches the top bit.
+template <class bitmap> inline bitmap past_lowest_run(bitmap bits)
 {
 	return (bits | (bits - 1)) + 1;
 }
 
-// The bits in the opposite order, bit i to bit 63 - i, so that a carry can
-// run down: reverse_bits(0b1011) == 0b1101 << 60.
-inline uint64_t reverse_bits(uint64_t x)
+// The bitmap with `pattern`, a byte, in each of its bytes.
+template <class bitmap> constexpr bitmap each_byte(unsigned char pattern)
 {
-	x = __builtin_bswap64(x);
-	x = ((x >> 4) & 0x0f0f0f0f0f0f0f0f) | ((x & 0x0f0f0f0f0f0f0f0f) << 4);
-	x = ((x >> 2) & 0x3333333333333333) | ((x & 0x3333333333333333) << 2);
-	return ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
+	return bitmap(~bitmap(0)) / 0xff * pattern;
+}
+
+// The bits in the opposite order, bit i to bit 31 - i or 63 - i, so that a
+// carry can run down: reverse_bits(uint32_t(0b1011)) == 0b1101 << 28.
+template <class bitmap> inline bitmap reverse_bits(bitmap x)
+{
+	if constexpr (sizeof(bitmap) == 4)
+		x = __builtin_bswap32(x);
+	else
+		x = __builtin_bswap64(x);
+	const bitmap nibbles = each_byte<bitmap>(0x0f), pairs = each_byte<bitmap>(0x33),
+		     singles = each_byte<bitmap>(0x55);
+	x = ((x >> 4) & nibbles) | ((x & nibbles) << 4);
+	x = ((x >> 2) & pairs) | ((x & pairs) << 2);
+	return ((x >> 1) & singles) | ((x & singles) << 1);
 }
 
 } // namespace

@@ -19,18 +19,20 @@ namespace {
 // nor dropped, which it moves past the last.  A blank line begins after the
 // last byte before it that is not a space; the first line of the word, when
 // blank, began at `otherwise`.
-template <class ops>
+template <class ops, class bitmap>
 __attribute__((always_inline)) inline void
-drop_blank_lines(kept_output<ops> &out, uint64_t &emit_from, uint64_t blank_ends,
-		 const word_lines &lines, const unsigned char *word, uint64_t word_at,
-		 uint64_t otherwise)
+drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
+		 const word_lines<bitmap> &lines, const unsigned char *word, place word_at,
+		 place otherwise)
 {
+	const unsigned word_bytes = bits_of<bitmap>;
 	if (!several_set(blank_ends)) {
 		// One blank line: the runs on either side may be long.
 		if (blank_ends) {
-			uint64_t before = ~lines.spaces & (blank_ends - 1);
-			out.keep_range(emit_from, before ? word_at + 64 - bits_above_highest(before)
-							 : otherwise);
+			bitmap before = ~lines.spaces & (blank_ends - 1);
+			out.keep_range(emit_from,
+				       before ? word_at + word_bytes - bits_above_highest(before)
+					      : otherwise);
 			emit_from = word_at + lowest_bit(blank_ends) + 1;
 		}
 		return;
@@ -39,11 +41,11 @@ drop_blank_lines(kept_output<ops> &out, uint64_t &emit_from, uint64_t blank_ends
 	// between the first and the last are copied out together.
 	// Each blank line is the bits from its start up to its line
 	// feed: the bit above the line feed less the bit of the start.
-	const uint64_t blank = (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
+	const bitmap blank = (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
 	out.keep_range(emit_from, blank & 1 ? otherwise : word_at + lowest_bit(blank));
-	const unsigned last = 63 - bits_above_highest(blank);
-	const uint64_t between = -lowest_set(blank) & bits_below(last);
-	if (uint64_t kept = between & ~blank)
+	const unsigned last = word_bytes - 1 - bits_above_highest(blank);
+	const bitmap between = -lowest_set(blank) & bits_below<bitmap>(last);
+	if (bitmap kept = between & ~blank)
 		out.copy_word(word, kept);
 	emit_from = word_at + last + 1;
 }

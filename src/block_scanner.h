@@ -5,8 +5,10 @@
 // Everything here has internal linkage: a copy built for one instruction set
 // must never stand in for another.
 //
-// The input is taken in words of 64 bytes, each seen as two bitmaps, one
-// bit a byte: where the line feeds are and where the spaces are.  Adding a
+// The input is taken in words, each seen as two bitmaps, one bit a byte:
+// where the line feeds are and where the spaces are.  The ops give the
+// bitmaps' type, the machine's own word, so a word is 32 bytes where the
+// machine's word is 32 bits and 64 bytes where it is 64.  Adding a
 // bit at every line start to the space bitmap carries through the run of
 // spaces that begins the line and lands on the first byte after it; where
 // that byte is a line feed, the line was blank.  So a word costs a handful of
@@ -32,17 +34,20 @@
 namespace {
 
 template <class ops, class text> struct block_scanner {
+	typedef typename ops::bitmap bitmap;
+	static constexpr unsigned word_bytes = bits_of<bitmap>;
+
 	kept_output<ops> out;
 	const char *block;
-	uint64_t emit_from;         // first byte not yet passed on nor dropped
-	uint64_t line_start;        // where the line whose leading spaces run on began
-	uint64_t after_line_feed;   // the byte before this word was a line feed
-	uint64_t in_leading_spaces; // this word begins inside a line's leading spaces
-	bool dropping;              // the current line is blank and its rest is skipped
+	place emit_from;          // first byte not yet passed on nor dropped
+	place line_start;         // where the line whose leading spaces run on began
+	bitmap after_line_feed;   // the byte before this word was a line feed
+	bitmap in_leading_spaces; // this word begins inside a line's leading spaces
+	bool dropping;            // the current line is blank and its rest is skipped
 
 	// The bitmaps of a word, as the text's units give them.
-	__attribute__((always_inline)) static void classify(const unsigned char *word, uint64_t &lf,
-							    uint64_t &sp)
+	__attribute__((always_inline)) static void classify(const unsigned char *word, bitmap &lf,
+							    bitmap &sp)
 	{
 		ops::template classify<text>(word, lf, sp);
 	}
@@ -51,10 +56,10 @@ template <class ops, class text> struct block_scanner {
 	// line began, after the word's last byte that is not a space (its bits
 	// in nonspace), or at the word's start, right after a line feed, when
 	// there is none and no line's spaces carried into the word.
-	__attribute__((always_inline)) void note_line_start(uint64_t nonspace, uint64_t word_at)
+	__attribute__((always_inline)) void note_line_start(bitmap nonspace, place word_at)
 	{
 		if (nonspace)
-			line_start = word_at + 64 - bits_above_highest(nonspace);
+			line_start = word_at + word_bytes - bits_above_highest(nonspace);
 		else if (!in_leading_spaces)
 			line_start = word_at;
 	}
@@ -62,12 +67,12 @@ template <class ops, class text> struct block_scanner {
 	// The leading spaces carried in from earlier words end in this word, at
 	// bit `end`, on a byte that is not a line feed: the line is blank only
 	// if the spaces fill the window.
-	__attribute__((always_inline)) void end_carried_spaces(unsigned end, uint64_t lf,
-							       uint64_t word_at)
+	__attribute__((always_inline)) void end_carried_spaces(unsigned end, bitmap lf,
+							       place word_at)
 	{
 		if (word_at + end - line_start >= text::window) {
 			out.keep_range(emit_from, line_start);
-			uint64_t later_lf = lf & ~((uint64_t(2) << end) - 1);
+			bitmap later_lf = lf & ~((bitmap(2) << end) - 1);
 			if (later_lf)
 				emit_from = word_at + lowest_bit(later_lf) + 1;
 			else
@@ -83,19 +88,18 @@ template <class ops, class text> struct block_scanner {
 
 	// A word that begins or ends inside a line's leading spaces, or inside
 	// a line being dropped, or that is short: `count` bytes.
-	__attribute__((always_inline)) void careful_word(const unsigned char *word, uint64_t lf,
-							 uint64_t sp, unsigned count,
-							 uint64_t word_at)
+	__attribute__((always_inline)) void careful_word(const unsigned char *word, bitmap lf,
+							 bitmap sp, unsigned count, place word_at)
 	{
-		const uint64_t valid = count == 64 ? ~uint64_t(0) : bits_below(count);
-		const uint64_t starts = ((lf << 1) | after_line_feed) & valid;
+		const bitmap valid = count == word_bytes ? ~bitmap(0) : bits_below<bitmap>(count);
+		const bitmap starts = ((lf << 1) | after_line_feed) & valid;
 
 		// A line start and a carry never meet on one bit: the carry comes
 		// from a run of spaces, a line start follows a line feed.
-		uint64_t sum;
-		uint64_t carry_out = __builtin_add_overflow(sp, starts, &sum);
+		bitmap sum;
+		bitmap carry_out = __builtin_add_overflow(sp, starts, &sum);
 		carry_out |= __builtin_add_overflow(sum, in_leading_spaces, &sum);
-		if (count < 64)
+		if (count < word_bytes)
 			carry_out = (sum >> count) & 1;
 
 		if (dropping) {
@@ -103,7 +107,7 @@ template <class ops, class text> struct block_scanner {
 				emit_from = word_at + lowest_bit(lf) + 1;
 				dropping = false;
 			}
-		} else if (uint64_t landed = in_leading_spaces ? sum & ~sp & valid : 0) {
+		} else if (bitmap landed = in_leading_spaces ? sum & ~sp & valid : 0) {
 			// Ended by a line feed, the line is blank and dropped below.
 			const unsigned end = lowest_bit(landed);
 			if (!((lf >> end) & 1))
@@ -124,11 +128,11 @@ template <class ops, class text> struct block_scanner {
 	// the next word.  Nothing carries into it and nothing of it is being
 	// dropped, and its last byte is a space.
 	__attribute__((always_inline)) void word_ending_in_leading_spaces(const unsigned char *word,
-									  uint64_t lf, uint64_t sp,
-									  uint64_t word_at)
+									  bitmap lf, bitmap sp,
+									  place word_at)
 	{
-		const uint64_t starts = (lf << 1) | after_line_feed;
-		const uint64_t sum = sp + starts;
+		const bitmap starts = (lf << 1) | after_line_feed;
+		const bitmap sum = sp + starts;
 		drop_blank_lines(out, emit_from, sum & lf, {lf, sp, starts, sum & ~sp}, word,
 				 word_at, word_at);
 		note_line_start(~sp, word_at);
@@ -139,7 +143,7 @@ template <class ops, class text> struct block_scanner {
 	// The line feeds of a word, taken by the compiler as unknown: so it
 	// works a word's sums out again where it has more to do, rather than
 	// keep the fast pass's in registers for the few words that need them.
-	static uint64_t worked_out_again(uint64_t lf)
+	static bitmap worked_out_again(bitmap lf)
 	{
 		asm("" : "+r"(lf));
 		return lf;
@@ -148,10 +152,10 @@ template <class ops, class text> struct block_scanner {
 	// Whether the leading spaces carried into a word end in it on a byte
 	// that is not a line feed, short of the window, on a line that began in
 	// this block: then the line is kept, and nothing is left to do for it.
-	__attribute__((always_inline)) bool
-	carried_spaces_end_in_kept_line(uint64_t lf, uint64_t sp, uint64_t word_at) const
+	__attribute__((always_inline)) bool carried_spaces_end_in_kept_line(bitmap lf, bitmap sp,
+									    place word_at) const
 	{
-		const uint64_t nonspace = ~sp;
+		const bitmap nonspace = ~sp;
 		if (dropping || !nonspace)
 			return false;
 		const unsigned end = lowest_bit(nonspace);
@@ -166,16 +170,16 @@ template <class ops, class text> struct block_scanner {
 	// holds on to a word's bitmaps alone: a word with more to do works its
 	// sums out again.
 	__attribute__((always_inline)) const unsigned char *
-	fast_pass(const unsigned char *word, const unsigned char *last_word, uint64_t &lf,
-		  uint64_t &sp, uint64_t &sum)
+	fast_pass(const unsigned char *word, const unsigned char *last_word, bitmap &lf, bitmap &sp,
+		  bitmap &sum)
 	{
-		uint64_t after = after_line_feed;
+		bitmap after = after_line_feed;
 		// Bit 0 of the shifted line feeds is clear, so adding the line
 		// start carried over sets it; a sum that wraps leaves the word in
 		// a line's leading spaces.
 		while (!__builtin_add_overflow(sp, (lf << 1) + after, &sum) && !(sum & lf)) {
-			after = lf >> 63;
-			word += 64;
+			after = lf >> (word_bytes - 1);
+			word += word_bytes;
 			if (word == last_word)
 				break;
 			classify(word, lf, sp);
@@ -189,12 +193,12 @@ template <class ops, class text> struct block_scanner {
 						       const unsigned char *last_word)
 	{
 		while (word != last_word) {
-			uint64_t lf, sp, sum;
+			bitmap lf, sp, sum;
 			classify(word, lf, sp);
 			if (__builtin_expect(in_leading_spaces | dropping, 0)) {
 				if (!carried_spaces_end_in_kept_line(lf, sp, place_of(word))) {
-					careful_word(word, lf, sp, 64, place_of(word));
-					word += 64;
+					careful_word(word, lf, sp, word_bytes, place_of(word));
+					word += word_bytes;
 					continue;
 				}
 				// From here on the line is like one that began at bit 0.
@@ -209,38 +213,37 @@ template <class ops, class text> struct block_scanner {
 					return;
 				if (sum < sp)
 					break;
-				const uint64_t starts =
-					(worked_out_again(lf) << 1) | after_line_feed;
+				const bitmap starts = (worked_out_again(lf) << 1) | after_line_feed;
 				drop_blank_lines(out, emit_from, sum & lf,
 						 {lf, sp, starts, (sp + starts) & ~sp}, word,
 						 place_of(word), place_of(word));
-				after_line_feed = lf >> 63;
-				word += 64;
+				after_line_feed = lf >> (word_bytes - 1);
+				word += word_bytes;
 				if (word == last_word)
 					return;
 				classify(word, lf, sp);
 			}
 			word_ending_in_leading_spaces(word, worked_out_again(lf), sp,
 						      place_of(word));
-			word += 64;
+			word += word_bytes;
 		}
 	}
 
 	// The bytes after the last whole word, and what is left to pass on.
 	__attribute__((always_inline)) void finish_block(const unsigned char *tail, size_t count)
 	{
-		const uint64_t tail_at = place_of(tail);
+		const place tail_at = place_of(tail);
 		if (count) {
 			// Zero bytes are neither line feeds nor spaces, so padding
 			// adds nothing to either bitmap.
-			unsigned char word[64] = {0};
+			unsigned char word[word_bytes] = {0};
 			memcpy(word, tail, count);
-			uint64_t lf, sp;
+			bitmap lf, sp;
 			classify(word, lf, sp);
 			careful_word(word, lf, sp, unsigned(count), tail_at);
 		}
 		if (!dropping) {
-			uint64_t hold = in_leading_spaces ? line_start : tail_at + count;
+			place hold = in_leading_spaces ? line_start : tail_at + count;
 			out.keep_range(emit_from, hold);
 			emit_from = hold;
 		}

@@ -80,7 +80,8 @@ template <class ops> struct kept_output {
 	}
 
 	// Copies the bytes of a word under a mask.
-	__attribute__((always_inline)) void copy_word(const unsigned char *word, uint64_t keep)
+	__attribute__((always_inline)) void copy_word(const unsigned char *word,
+						      typename ops::bitmap keep)
 	{
 		take_copied(size_t(ops::compact(word, keep, copy_to) - copy_to));
 	}
@@ -96,7 +97,7 @@ template <class ops> struct kept_output {
 	}
 
 	// Passes on the input from place `from` up to `to`, both in this block.
-	__attribute__((always_inline)) void keep_range(uint64_t from, uint64_t to)
+	__attribute__((always_inline)) void keep_range(place from, place to)
 	{
 		if (!follows(to, from))
 			return;

@@ -3,9 +3,11 @@
 // path's ops derive from portable_ops, bring their own classify and may
 // bring faster forms of the rest:
 //
-//   classify(word, line_feeds, spaces): one bit for each of the 64 bytes of
-//     a word, in line_feeds where it is a line feed, in spaces where it is a
-//     space.
+//   bitmap: the type of a word's bitmaps, one bit a byte, so a word is
+//     8 * sizeof(bitmap) bytes; the machine's own word unless the ops say
+//     otherwise.
+//   classify(word, line_feeds, spaces): one bit for each byte of a word, in
+//     line_feeds where it is a line feed, in spaces where it is a space.
 //   compact(word, keep, to): copies the bytes of a word whose bits are set
 //     in keep to `to`, in order; returns the end of the copy.  It may store
 //     up to copy_slack bytes past it.
@@ -29,11 +31,13 @@ static_assert(copy_reach - copy_below < copy_slack, "the last piece stays in the
 // The lines of a word as the scan sees them: its line feeds and spaces,
 // where its lines start (bit 0 too when a line's leading spaces run on into
 // it), and where the leading spaces of each line end.
-struct word_lines {
-	uint64_t line_feeds, spaces, starts, space_ends;
+template <class bitmap> struct word_lines {
+	bitmap line_feeds, spaces, starts, space_ends;
 };
 
 struct portable_ops {
+	typedef machine_word bitmap;
+
 	// A path that classifies ahead makes the bitmaps of a piece of the
 	// block before the scan reads them: classify_ahead(word, last_word,
 	// tail) classifies the whole words from `word` on, as many as it holds,
@@ -44,30 +48,34 @@ struct portable_ops {
 	// each word once, in order, and the tail last.
 	static constexpr bool classifies_ahead = false;
 
-	// A run of kept bytes at a time, each read with 8-byte loads that stay
-	// inside the word.
-	static char *compact(const unsigned char *word, uint64_t keep, char *to)
+	// A run of kept bytes at a time, each read with loads of a bitmap's
+	// size, a machine word, that stay inside the word.
+	template <class bitmap>
+	static char *compact(const unsigned char *word, bitmap keep, char *to)
 	{
+		const unsigned piece_bytes = sizeof(bitmap),
+			       last_piece = bits_of<bitmap> - piece_bytes;
 		while (keep) {
 			const unsigned from = lowest_bit(keep);
-			const uint64_t above = past_lowest_run(keep);
-			const unsigned end = above ? lowest_bit(above) : 64;
+			const bitmap above = past_lowest_run(keep);
+			const unsigned end = above ? lowest_bit(above) : bits_of<bitmap>;
 			keep &= above;
 			const unsigned count = end - from;
-			if (count <= 8) {
-				const unsigned at = from < 56 ? from : 56;
-				uint64_t piece;
-				memcpy(&piece, word + at, 8);
+			if (count <= piece_bytes) {
+				const unsigned at = from < last_piece ? from : last_piece;
+				bitmap piece;
+				memcpy(&piece, word + at, piece_bytes);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 				piece >>= 8 * (from - at);
 #else
 				piece <<= 8 * (from - at);
 #endif
-				memcpy(to, &piece, 8);
+				memcpy(to, &piece, piece_bytes);
 			} else {
-				for (unsigned at = from; at + 8 < end; at += 8)
-					memcpy(to + (at - from), word + at, 8);
-				memcpy(to + count - 8, word + end - 8, 8);
+				for (unsigned at = from; at + piece_bytes < end; at += piece_bytes)
+					memcpy(to + (at - from), word + at, piece_bytes);
+				memcpy(to + count - piece_bytes, word + end - piece_bytes,
+				       piece_bytes);
 			}
 			to += count;
 		}
@@ -78,10 +86,11 @@ struct portable_ops {
 	// up to its own: a carry started below each line feed and run down
 	// through the spaces lands on that earlier line feed.  The first line
 	// of the word begins at bit 0.
-	static uint64_t blank_starts(uint64_t blank_ends, const word_lines &lines)
+	template <class bitmap>
+	static bitmap blank_starts(bitmap blank_ends, const word_lines<bitmap> &lines)
 	{
-		const uint64_t reversed_lf = reverse_bits(lines.line_feeds);
-		const uint64_t landed =
+		const bitmap reversed_lf = reverse_bits(lines.line_feeds);
+		const bitmap landed =
 			(reverse_bits(lines.spaces) + (reversed_lf << 1)) & reversed_lf;
 		return (reverse_bits(landed) << 1) |
 		       ((blank_ends & lowest_set(lines.line_feeds)) != 0);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The AVX2 scan paths: two 32-byte compares a word, of bytes or of 16-bit
-// units, and kept bytes moved together with byte shuffles.  Built with
-// -mavx2 -mbmi -mlzcnt and chosen only where the processor has all three;
-// the second path also uses BMI2.
+// The AVX2 scan paths: a 32-byte compare for each 32 bytes of a word, of
+// bytes or of 16-bit units, and kept bytes moved together with byte
+// shuffles.  Built with -mavx2 -mbmi -mlzcnt and chosen only where the
+// processor has all three; the second path also uses BMI2.
 #include "portable_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
@@ -20,7 +20,7 @@ template <class text> inline __m256i units_equal(__m256i bytes, uint32_t unit)
 		return _mm256_cmpeq_epi16(bytes, _mm256_set1_epi16(short(unit)));
 }
 
-inline uint64_t byte_mask(__m256i matches)
+template <class bitmap> inline bitmap byte_mask(__m256i matches)
 {
 	return uint32_t(_mm256_movemask_epi8(matches));
 }
@@ -45,22 +45,25 @@ constexpr compaction_table compaction;
 
 struct avx2_ops : portable_ops {
 	template <class text>
-	static void classify(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
+	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{
-		__m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes));
-		__m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + 32));
-		const uint64_t l = byte_mask(units_equal<text>(lo, text::line_feed)) |
-				   byte_mask(units_equal<text>(hi, text::line_feed)) << 32;
-		const uint64_t s = byte_mask(units_equal<text>(lo, text::space)) |
-				   byte_mask(units_equal<text>(hi, text::space)) << 32;
+		const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes));
+		bitmap l = byte_mask<bitmap>(units_equal<text>(lo, text::line_feed));
+		bitmap s = byte_mask<bitmap>(units_equal<text>(lo, text::space));
+		if constexpr (bits_of<bitmap> == 64) {
+			const __m256i hi =
+				_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + 32));
+			l |= byte_mask<bitmap>(units_equal<text>(hi, text::line_feed)) << 32;
+			s |= byte_mask<bitmap>(units_equal<text>(hi, text::space)) << 32;
+		}
 		unit_bitmaps<text>(l, s, line_feeds, spaces);
 	}
 
 	// 8 bytes at a time: one shuffle moves a piece's kept bytes to its
 	// front, and the next piece is stored over the rest.
-	static char *compact(const unsigned char *word, uint64_t keep, char *to)
+	static char *compact(const unsigned char *word, bitmap keep, char *to)
 	{
-		for (unsigned at = 0; at < 64; at += 8) {
+		for (unsigned at = 0; at < bits_of<bitmap>; at += 8) {
 			const unsigned mask = (keep >> at) & 0xff;
 			__m128i piece =
 				_mm_loadl_epi64(reinterpret_cast<const __m128i *>(word + at));
@@ -86,18 +89,20 @@ struct avx2_ops : portable_ops {
 	}
 };
 
-#ifdef __x86_64__
 // Where bit deposit and extract are fast: the i-th line start of a word
 // pairs with the i-th end of leading spaces, so the ends that are line
 // feeds, gathered to the low bits, are spread over the starts.
 struct avx2_bmi2_ops : avx2_ops {
-	__attribute__((target("bmi2"))) static uint64_t blank_starts(uint64_t blank_ends,
-								     const word_lines &lines)
+	template <class bitmap>
+	__attribute__((target("bmi2"))) static bitmap blank_starts(bitmap blank_ends,
+								   const word_lines<bitmap> &lines)
 	{
-		return _pdep_u64(_pext_u64(blank_ends, lines.space_ends), lines.starts);
+		if constexpr (bits_of<bitmap> == 32)
+			return _pdep_u32(_pext_u32(blank_ends, lines.space_ends), lines.starts);
+		else
+			return _pdep_u64(_pext_u64(blank_ends, lines.space_ends), lines.starts);
 	}
 };
-#endif
 
 template <class text>
 void scan_with_avx2(line_filter *f, const char *block, size_t size, kept_sink *sink)
@@ -105,22 +110,18 @@ void scan_with_avx2(line_filter *f, const char *block, size_t size, kept_sink *s
 	scan_block<avx2_ops, text>(f, block, size, sink);
 }
 
-#ifdef __x86_64__
 template <class text>
 __attribute__((target("bmi2"))) void scan_with_avx2_bmi2(line_filter *f, const char *block,
 							 size_t size, kept_sink *sink)
 {
 	scan_block<avx2_bmi2_ops, text>(f, block, size, sink);
 }
-#endif
 
 } // namespace
 
 extern const path_scans avx2_scans = {
 	{scan_with_avx2<byte_text>, scan_with_avx2<utf16le_text>, scan_with_avx2<utf16be_text>}};
 
-#ifdef __x86_64__
 extern const path_scans avx2_bmi2_scans = {{scan_with_avx2_bmi2<byte_text>,
 					    scan_with_avx2_bmi2<utf16le_text>,
 					    scan_with_avx2_bmi2<utf16be_text>}};
-#endif

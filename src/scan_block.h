@@ -21,32 +21,37 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 	s.out.block_end = block + size;
 	s.out.start();
 	s.block = block;
-	// A byte's offset in the input less its place.
-	const uint64_t origin = f->offset - place_of(block);
-	s.emit_from = f->emit_from - origin;
-	s.line_start = f->line_start - origin;
+	s.emit_from = place_of_offset(f->emit_from, block, f->offset);
+	s.line_start = place_of_offset(f->line_start, block, f->offset);
 	s.after_line_feed = f->after_line_feed;
 	s.in_leading_spaces = f->in_leading_spaces;
 	s.dropping = f->dropping;
 
 	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
-	const unsigned char *last_word = bytes + size - size % 64;
+	const size_t tail = size % block_scanner<ops, text>::word_bytes;
+	const unsigned char *last_word = bytes + size - tail;
 	if constexpr (ops::classifies_ahead) {
 		const unsigned char *word = bytes;
 		do {
 			const unsigned char *classified =
-				ops::template classify_ahead<text>(word, last_word, size % 64);
+				ops::template classify_ahead<text>(word, last_word, tail);
 			s.scan_words(word, classified);
 			word = classified;
 		} while (word != last_word);
 	} else {
 		s.scan_words(bytes, last_word);
 	}
-	s.finish_block(last_word, size % 64);
+	s.finish_block(last_word, tail);
 
-	f->offset += size;
-	f->emit_from = s.emit_from + origin;
-	f->line_start = s.line_start + origin;
+	// A line being dropped needs neither place, nor a line past its leading
+	// spaces where it began; those may lie far back, so the block's end
+	// stands in for them.
+	const uint64_t end = f->offset + size;
+	f->emit_from = s.dropping ? end : offset_of_place(s.emit_from, block, f->offset);
+	f->line_start = s.in_leading_spaces && !s.dropping
+				? offset_of_place(s.line_start, block, f->offset)
+				: end;
+	f->offset = end;
 	f->after_line_feed = s.after_line_feed;
 	f->in_leading_spaces = s.in_leading_spaces;
 	f->dropping = s.dropping;

@@ -40,8 +40,10 @@ template <class text> inline uint8x16_t sum_to_quarters(const uint8x16_t v[4], u
 }
 
 struct neon_ops : portable_ops {
+	static_assert(bits_of<bitmap> == 64, "a word of four 16-byte loads");
+
 	template <class text>
-	static void classify(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
+	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{
 		const uint8x16_t v[4] = {vld1q_u8(bytes), vld1q_u8(bytes + 16),
 					 vld1q_u8(bytes + 32), vld1q_u8(bytes + 48)};

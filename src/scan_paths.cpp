@@ -36,7 +36,7 @@ bool has_avx2()
 }
 #endif
 
-#ifdef __x86_64__
+#ifdef DROPBLANK_X86
 // AMD's processors before family 19h (Zen 3) do bit deposit and extract in
 // microcode, taking up to hundreds of cycles.
 bool bit_deposit_is_slow()
@@ -70,10 +70,8 @@ struct built_path {
 
 // The paths this build has, the fastest first.
 const built_path built_paths[] = {
-#ifdef __x86_64__
-	{scan_avx2_bmi2, &avx2_bmi2_scans, has_avx2_and_fast_bmi2},
-#endif
 #ifdef DROPBLANK_X86
+	{scan_avx2_bmi2, &avx2_bmi2_scans, has_avx2_and_fast_bmi2},
 	{scan_avx2, &avx2_scans, has_avx2},
 	{scan_sse2, &sse2_scans, has_sse2},
 #endif

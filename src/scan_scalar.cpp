@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The portable scan path, for any processor: eight bytes at a time in a
-// 64-bit integer.  Each byte's answer is found in its top bit, and the eight
-// top bits of a load are gathered into the top byte of a product.  Text in
+// The portable scan path, for any processor: eight bytes at a time, in a
+// 64-bit integer or two 32-bit ones as the machine's word is.  Each byte's
+// answer is found in its top bit, and the eight top bits are gathered into
+// the top byte of a product.  Text in
 // 16-bit units is compared a byte at a time too, each byte with its place's
 // byte of a line feed or a space; a unit is one where both its bytes are.
 //
@@ -17,8 +18,8 @@
 
 namespace {
 
-const uint64_t low_bits = 0x7f7f7f7f7f7f7f7f;
-const uint64_t high_bits = 0x8080808080808080;
+const machine_word low_bits = each_byte<machine_word>(0x7f);
+const machine_word high_bits = each_byte<machine_word>(0x80);
 
 // Where the byte order puts a word's top byte first in memory.
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -27,22 +28,37 @@ const bool top_byte_first = true;
 const bool top_byte_first = false;
 #endif
 
-// Eight bytes with byte i in bits 8i to 8i + 7, whatever the byte order.
-inline uint64_t load_eight(const unsigned char *bytes)
+// A machine word's bytes with byte i in bits 8i to 8i + 7, whatever the
+// byte order.
+inline machine_word load_word(const unsigned char *bytes)
 {
-	uint64_t word;
+	machine_word word;
 	memcpy(&word, bytes, sizeof word);
-	return top_byte_first ? __builtin_bswap64(word) : word;
+	if constexpr (sizeof word == 4)
+		return top_byte_first ? __builtin_bswap32(word) : word;
+	else
+		return top_byte_first ? __builtin_bswap64(word) : word;
 }
+
+// Eight bytes of input in machine words: one of 64 bits or two of 32.
+struct eight_bytes {
+	static constexpr unsigned count = 8 / sizeof(machine_word);
+	machine_word pieces[count];
+	explicit eight_bytes(const unsigned char *bytes)
+	{
+		for (unsigned i = 0; i < count; i++)
+			pieces[i] = load_word(bytes + i * sizeof(machine_word));
+	}
+};
 
 // Eight bytes of a text's units, each unit being `unit` read as load_eight
 // reads its bytes: 0x0a0a0a0a0a0a0a0a for bytes, 0x000a000a000a000a for
 // UTF-16LE.
-template <class text> constexpr uint64_t eight_bytes_of(uint32_t unit)
+template <class text> constexpr machine_word eight_bytes_of(uint32_t unit)
 {
-	uint64_t bytes = 0;
-	for (unsigned at = 0; at < 64; at += 8 * text::unit)
-		bytes |= uint64_t(unit) << at;
+	machine_word bytes = 0;
+	for (unsigned at = 0; at < 8 * sizeof bytes; at += 8 * text::unit)
+		bytes |= machine_word(unit) << at;
 	return bytes;
 }
 
@@ -51,19 +67,34 @@ template <class text> constexpr uint64_t eight_bytes_of(uint32_t unit)
 // 0x7f to the low seven bits of a byte carries into its top bit exactly when
 // they are not zero, and never out of the byte.  Where no byte has its top
 // bit set, the low seven bits are the byte.
-template <uint64_t pattern, bool ascii> inline uint64_t differs_from(uint64_t word)
+template <machine_word pattern, bool ascii> inline machine_word differs_from(machine_word word)
 {
 	if (ascii)
 		return ((word ^ pattern) + low_bits) & high_bits;
 	return ((((word & low_bits) ^ pattern) + low_bits) | word) & high_bits;
 }
 
-// Gathers the top bits of the eight bytes into the top byte, byte i's as
-// bit 56 + i: the multiply moves each by a different amount, and no two of
-// its partial products meet on a bit.
-inline uint64_t top_bits_to_top_byte(uint64_t tops)
+// Gathers the top bits of eight bytes into the top byte of a machine word,
+// byte i's as its bit i: the multiply moves each by a different amount, and
+// no two of its partial products meet on a bit.  In 32 bits the first four
+// bytes' top bits are moved down by four first, between the other four's.
+inline machine_word top_bits_to_top_byte(const machine_word tops[eight_bytes::count])
 {
-	return tops * 0x0002040810204081;
+	if constexpr (eight_bytes::count == 1)
+		return tops[0] * 0x0002040810204081;
+	else
+		return ((tops[0] >> 4) | tops[1]) * 0x00204081;
+}
+
+// Where eight bytes differ from their byte in `pattern`, gathered into the
+// top byte.
+template <machine_word pattern, bool ascii>
+inline machine_word where_differs(const eight_bytes &eight)
+{
+	machine_word tops[eight_bytes::count];
+	for (unsigned i = 0; i < eight_bytes::count; i++)
+		tops[i] = differs_from<pattern, ascii>(eight.pieces[i]);
+	return top_bits_to_top_byte(tops);
 }
 
 // The bitmaps of a piece, where the bytes differ from their byte of a line
@@ -78,34 +109,31 @@ const unsigned line_feeds_at = top_byte_first ? 0 : 8, spaces_at = line_feeds_at
 const word_bitmaps *next_bitmaps; // those of the scan's next word
 
 // Stores the top byte of `product` as byte `at` of a bitmap.  The product's
-// other seven bytes spill onto the bytes before its top byte in memory, or
+// other bytes spill onto the bytes before its top byte in memory, or
 // after it where the top byte comes first, and the stores that follow cover
 // them.  So a bitmap is filled from its last byte to its first, or from
 // first to last where the top byte comes first.
-inline void store_top_byte(unsigned char *bitmap, unsigned at, uint64_t product)
+inline void store_top_byte(unsigned char *bitmap, unsigned at, machine_word product)
 {
-	memcpy(bitmap + at - (top_byte_first ? 0 : 7), &product, sizeof product);
+	memcpy(bitmap + at - (top_byte_first ? 0 : sizeof product - 1), &product, sizeof product);
 }
 
-// Makes the bitmaps of a word.  Returns nonzero when a byte has its top bit
-// set.
+// Makes the bitmaps of a word, each byte of each from eight bytes of input.
+// Returns nonzero when a byte has its top bit set.
 template <class text, bool ascii>
-__attribute__((always_inline)) inline uint64_t classify_word(const unsigned char *bytes,
-							     word_bitmaps *to)
+__attribute__((always_inline)) inline machine_word classify_word(const unsigned char *bytes,
+								 word_bitmaps *to)
 {
-	uint64_t tops = 0;
-	for (unsigned n = 0; n < 8; n++) {
-		const unsigned at = top_byte_first ? n : 7 - n;
-		const uint64_t word = load_eight(bytes + 8 * at);
-		tops |= word;
-		store_top_byte(
-			to->bytes + line_feeds_at, at,
-			top_bits_to_top_byte(
-				differs_from<eight_bytes_of<text>(text::line_feed), ascii>(word)));
-		store_top_byte(
-			to->bytes + spaces_at, at,
-			top_bits_to_top_byte(
-				differs_from<eight_bytes_of<text>(text::space), ascii>(word)));
+	machine_word tops = 0;
+	for (unsigned n = 0; n < sizeof(machine_word); n++) {
+		const unsigned at = top_byte_first ? n : sizeof(machine_word) - 1 - n;
+		const eight_bytes eight(bytes + 8 * at);
+		for (machine_word piece : eight.pieces)
+			tops |= piece;
+		store_top_byte(to->bytes + line_feeds_at, at,
+			       where_differs<eight_bytes_of<text>(text::line_feed), ascii>(eight));
+		store_top_byte(to->bytes + spaces_at, at,
+			       where_differs<eight_bytes_of<text>(text::space), ascii>(eight));
 	}
 	return tops & high_bits;
 }
@@ -128,10 +156,10 @@ __attribute__((always_inline)) inline void classify_scalar(const unsigned char *
 
 // From a bitmap of the bytes that match their byte of a unit, both bits of
 // each unit whose two bytes match: units_matched(0b01110) == 0b01100.
-inline uint64_t units_matched(uint64_t bytes)
+inline machine_word units_matched(machine_word bytes)
 {
-	const uint64_t first_bytes = 0x5555555555555555;
-	const uint64_t units = bytes & bytes >> 1 & first_bytes;
+	const machine_word first_bytes = each_byte<machine_word>(0x55);
+	const machine_word units = bytes & bytes >> 1 & first_bytes;
 	return units | units << 1;
 }
 
@@ -144,14 +172,15 @@ struct scalar_ops : portable_ops {
 	static const unsigned char *classify_ahead(const unsigned char *word,
 						   const unsigned char *last_word, size_t tail)
 	{
-		const unsigned char *end = size_t(last_word - word) / 64 > piece_words
-						   ? word + 64 * piece_words
+		const unsigned word_bytes = bits_of<machine_word>;
+		const unsigned char *end = size_t(last_word - word) / word_bytes > piece_words
+						   ? word + word_bytes * piece_words
 						   : last_word;
 		word_bitmaps *to = bitmaps;
-		for (const unsigned char *at = word; at != end; at += 64)
+		for (const unsigned char *at = word; at != end; at += word_bytes)
 			classify_scalar<text>(at, to++);
 		if (end == last_word) {
-			unsigned char padded[64] = {0};
+			unsigned char padded[word_bytes] = {0};
 			memcpy(padded, last_word, tail);
 			classify_scalar<text>(padded, to);
 		}
@@ -161,11 +190,11 @@ struct scalar_ops : portable_ops {
 
 	// Gives the bitmaps of the scan's next word.
 	template <class text>
-	__attribute__((always_inline)) static void classify(const unsigned char *,
-							    uint64_t &line_feeds, uint64_t &spaces)
+	__attribute__((always_inline)) static void
+	classify(const unsigned char *, machine_word &line_feeds, machine_word &spaces)
 	{
-		line_feeds = ~load_eight(next_bitmaps->bytes + line_feeds_at);
-		spaces = ~load_eight(next_bitmaps->bytes + spaces_at);
+		line_feeds = ~load_word(next_bitmaps->bytes + line_feeds_at);
+		spaces = ~load_word(next_bitmaps->bytes + spaces_at);
 		next_bitmaps++;
 		if constexpr (text::unit == 2)
 			unit_bitmaps<text>(units_matched(line_feeds), units_matched(spaces),

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The SSE2 scan path: four 16-byte compares a word, of bytes or of 16-bit
-// units.  Built with -msse2.
+// The SSE2 scan path: a 16-byte compare for each 16 bytes of a word, of
+// bytes or of 16-bit units.  Built with -msse2.
 #include "portable_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
@@ -18,20 +18,20 @@ template <class text> inline __m128i units_equal(__m128i bytes, uint32_t unit)
 		return _mm_cmpeq_epi16(bytes, _mm_set1_epi16(short(unit)));
 }
 
-inline uint64_t byte_mask(__m128i matches)
+template <class bitmap> inline bitmap byte_mask(__m128i matches)
 {
 	return uint32_t(_mm_movemask_epi8(matches));
 }
 
 struct sse2_ops : portable_ops {
 	template <class text>
-	static void classify(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
+	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{
-		uint64_t l = 0, s = 0;
-		for (unsigned i = 0; i < 64; i += 16) {
+		bitmap l = 0, s = 0;
+		for (unsigned i = 0; i < bits_of<bitmap>; i += 16) {
 			__m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-			l |= byte_mask(units_equal<text>(v, text::line_feed)) << i;
-			s |= byte_mask(units_equal<text>(v, text::space)) << i;
+			l |= byte_mask<bitmap>(units_equal<text>(v, text::line_feed)) << i;
+			s |= byte_mask<bitmap>(units_equal<text>(v, text::space)) << i;
 		}
 		unit_bitmaps<text>(l, s, line_feeds, spaces);
 	}

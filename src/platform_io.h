@@ -39,8 +39,9 @@ size_t start_text(const text_mark &mark, char *block, size_t count);
 // The reason, in the system's words, for the error that errno names.
 const char *error_reason(int error);
 
-// The kept sink's write: writes all the runs, in order, and returns only when
-// they are out.
+// The kept sink's write: writes all the runs, in order, or takes them into
+// the platform's own output buffer; once it returns, the spans are no longer
+// needed.
 void write_runs(kept_sink *runs);
 
 // A block's output ends: what the platform has collected of it goes out, so

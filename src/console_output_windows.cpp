@@ -6,6 +6,7 @@
 #include "console_text.h"
 #include "fail.h"
 #include "platform_io.h"
+#include "windows_error.h"
 
 #include <cerrno>
 #include <io.h>
@@ -24,8 +25,7 @@ HANDLE output_handle()
 void write_units(void *, const char16_t *from, size_t count)
 {
 	while (count > 0) {
-		_doserrno = 0;
-		SetLastError(0);
+		clear_system_error();
 		DWORD written = 0;
 		if (!WriteConsoleW(output_handle(), from, DWORD(count), &written, nullptr) ||
 		    written == 0)

@@ -53,8 +53,8 @@ void widen_pipe(int fd)
 #endif
 }
 
-// Bytes of the input read before the text began, still to be taken.
-size_t pending_bytes;
+// The reason for the read that failed last.
+int read_error;
 
 // A descriptor opened for direct I/O reads only at offsets that are a
 // multiple of the file system's block: where a read is refused for that,
@@ -97,22 +97,24 @@ size_t input_alignment()
 
 long read_block(char *block, size_t size)
 {
-	if (pending_bytes) {
-		const size_t got = pending_bytes;
-		pending_bytes = 0;
-		return long(got);
-	}
 	ssize_t got;
 	do
 		got = read(STDIN_FILENO, block, size);
 	while (got < 0 && (errno == EINTR || (errno == EINVAL && stopped_direct_input())));
+	if (got < 0)
+		read_error = errno;
 	return long(got);
 }
 
-// Text of any units is bytes here: no text mode changes them.
-void start_text(const text_mark &, size_t pending)
+const char *read_error_reason()
 {
-	pending_bytes = pending;
+	return error_reason(read_error);
+}
+
+// Text of any units is bytes here: no text mode changes them.
+size_t start_text(const text_mark &, char *, size_t count)
+{
+	return count;
 }
 
 // errno is the system's own reason here.
@@ -126,6 +128,9 @@ void write_runs(kept_sink *runs)
 	if (int error = write_gathered(runs->spans, runs->count, write_to_output, nullptr))
 		fail("write error", error_reason(error));
 }
+
+// Each block's runs went out in write_runs.
+void end_block_output() {}
 
 void write_text(const char *text)
 {

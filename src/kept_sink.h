@@ -26,8 +26,8 @@ const size_t copy_capacity = 64 * 1024;
 // Stores of whole words may run this far past the copied bytes.
 const size_t copy_slack = 64;
 
-// Collects the kept runs of a block and hands them on through flush, which
-// must write them out.  The sink is emptied whenever its spans or its copy
+// Collects the kept runs of a block and hands them on to write, which must
+// write them out.  The sink is emptied whenever its spans or its copy
 // buffer are full and before the line logic returns from a block, so no span
 // outlives the block it points into.
 struct kept_sink {
@@ -35,15 +35,16 @@ struct kept_sink {
 	size_t count;
 	char copied[copy_capacity + copy_slack];
 	size_t copied_count;
-	void (*flush)(kept_sink *);
+	void (*write)(kept_sink *);
 	void *context;
 };
 
-// Hands the runs collected so far to flush, and starts the sink afresh.
+// Empties the sink: hands the runs collected so far to write, and starts
+// afresh.
 inline void empty_sink(kept_sink *sink)
 {
 	if (sink->count)
-		sink->flush(sink);
+		sink->write(sink);
 	sink->count = 0;
 	sink->copied_count = 0;
 }

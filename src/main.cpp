@@ -4,7 +4,8 @@
 // Standard input is read in large blocks, each block goes through the line
 // filter, and the kept runs it yields are written out before the block
 // buffer is used again.  The first bytes say which filter: the byte-order
-// mark they begin with, if any, names the text's units.
+// mark they begin with, if any, names the text's units, and the bytes read
+// with it are the text's first block.
 #include "fail.h"
 #include "platform_io.h"
 #include "same_file.h"
@@ -12,7 +13,6 @@
 #include "text_filter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -110,19 +110,16 @@ scan_path chosen_scan_path()
 }
 #endif
 
-// Reads until the input's first bytes decide whether a mark begins it, or
-// until the input ends: returns how many bytes came, and in `last` the result
-// of the last read, 0 or -1 when the input ended or failed before that.  An
-// input that carries no mark is decided by its first read.
-size_t read_first_bytes(char *block, size_t size, long *last)
+long read_input(void *, char *to, size_t size)
 {
-	size_t count = 0;
-	do {
-		*last = read_block(block + count, size - count);
-		if (*last > 0)
-			count += size_t(*last);
-	} while (*last > 0 && input_carries_marks() && !mark_decided(block, count));
-	return count;
+	return read_block(to, size);
+}
+
+// A block of text goes through the filter, and what it keeps out.
+void take(text_filter *filter, char *block, size_t count)
+{
+	text_filter_block(filter, block, count, &sink);
+	end_block_output();
 }
 
 } // namespace
@@ -137,35 +134,22 @@ int main(int argc, char **argv)
 	}
 	char *const block = aligned_block();
 	const size_t read_size = std::min(start_streams(), largest_read);
-	sink.flush = write_runs;
+	sink.write = write_runs;
 
-	long last;
-	const size_t first = read_first_bytes(block, read_size, &last);
-	const char *read_failure = last < 0 ? error_reason(errno) : nullptr;
-	// No bytes hold a mark where the input carries none.
-	const text_mark mark = mark_of(block, input_carries_marks() ? first : 0);
-	// The bytes after the mark are the first of the text.
-	size_t pending = first - mark.length;
-	memmove(block, block + mark.length, pending);
-	start_text(mark, pending);
+	// The bytes read until the mark was decided are the start of the text.
+	const text_start start =
+		read_text_start(block, read_size, input_carries_marks(), read_input, nullptr);
+	const size_t text = start_text(start.mark, block, start.count);
 	text_filter filter;
-	text_filter_init(&filter, mark, chosen_scan_path(), &sink);
-
-	// Once the input has ended, only the bytes in hand are left to take.
-	const bool reading = last > 0;
-	while (reading || pending) {
-		long got = read_block(block, read_size);
-		pending = 0;
-		if (got <= 0) {
-			if (got < 0)
-				read_failure = error_reason(errno);
-			break;
-		}
-		text_filter_block(&filter, block, size_t(got), &sink);
-	}
+	text_filter_init(&filter, start.mark, chosen_scan_path(), &sink);
+	take(&filter, block, text);
+	// An input that has ended or failed is not read again.
+	long got = start.last;
+	while (got > 0 && (got = read_block(block, read_size)) > 0)
+		take(&filter, block, size_t(got));
 	text_filter_finish(&filter, &sink);
 	finish_streams();
-	if (read_failure)
-		fail("read error", read_failure);
+	if (got < 0)
+		fail("read error", read_error_reason());
 	return 0;
 }

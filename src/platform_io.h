@@ -23,22 +23,30 @@ size_t input_alignment();
 bool input_carries_marks();
 
 // Reads up to `size` bytes into `block`: how many, 0 at the end of the input,
-// or -1 with the reason in errno.  Until start_text is called the bytes come
-// as they are read; after it, as the platform's text mode makes them.
+// or -1 when the read failed.  Until start_text is called the bytes come as
+// they are read; after it, as the platform's text mode makes them.
 long read_block(char *block, size_t size);
 
+// The reason, in the system's words, for the read that failed last.
+const char *read_error_reason();
+
 // From here on the input and the output are text in the units `mark` names;
-// the output begins with the mark.  The next read_block finds the `pending`
-// bytes already at the start of its block, read before the units were known,
-// and takes them as the first of the text.
-void start_text(const text_mark &mark, size_t pending);
+// the output begins with the mark.  The `count` bytes at the start of
+// `block`, read before the units were known, are made text as the reads
+// after will be: returns how many bytes of text they are.
+size_t start_text(const text_mark &mark, char *block, size_t count);
 
 // The reason, in the system's words, for the error that errno names.
 const char *error_reason(int error);
 
-// The kept runs' flush: writes all of them, in order, and returns only when
-// they are out.
+// The kept sink's write: writes all the runs, in order, or takes them into
+// the platform's own output buffer; once it returns, the spans are no longer
+// needed.
 void write_runs(kept_sink *runs);
+
+// A block's output ends: what the platform has collected of it goes out, so
+// that what was read is written before the next read may wait.
+void end_block_output();
 
 // Writes a text, such as the answer to --help, and makes sure it is out.
 void write_text(const char *text);

@@ -28,3 +28,18 @@ text_mark mark_of(const char *bytes, size_t count)
 			return mark;
 	return {byte_units, "", 0};
 }
+
+text_start read_text_start(char *block, size_t size, bool carries_marks, read_input_fn read,
+			   void *context)
+{
+	size_t count = 0;
+	long got;
+	do {
+		got = read(context, block + count, size - count);
+		if (got > 0)
+			count += size_t(got);
+	} while (got > 0 && carries_marks && !mark_decided(block, count));
+	const text_mark mark = mark_of(block, carries_marks ? count : 0);
+	memmove(block, block + mark.length, count - mark.length);
+	return {mark, count - mark.length, got};
+}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The translations of text mode on bytes, 16 at a time: a line costs a step
 // or two and no call.  Built with -msse2, used where the processor has it.
-#include "text_mode_sse2.h"
+#include "text_mode_pieces.h"
 
 #include <emmintrin.h>
 
@@ -27,8 +27,6 @@ int first_of(unsigned mask)
 {
 	return __builtin_ctz(mask | 0x10000);
 }
-
-} // namespace
 
 // 64 bytes at a time, then 16.
 const char *skip_pieces_without(const char *from, const char *end, char byte)
@@ -115,3 +113,7 @@ void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 	from_at = from;
 	to_at = to;
 }
+
+} // namespace
+
+const byte_pieces sse2_pieces = {skip_pieces_without, compact_pieces, expand_pieces};

@@ -94,13 +94,13 @@ inline std::string text_model(const std::string &input)
 	return model(input);
 }
 
-// A sink whose flush writes into `out` through write_in_part.
+// A sink that writes into `out` through write_in_part.
 inline kept_sink *sink_into(filtered *out)
 {
 	static kept_sink sink;
 	sink.count = 0;
 	sink.copied_count = 0;
-	sink.flush = collect;
+	sink.write = collect;
 	sink.context = out;
 	return &sink;
 }
@@ -140,9 +140,25 @@ filtered filter(const std::string &input, scan_path path, NextSize next_size,
 	return out;
 }
 
-// Feeds the whole input, mark included, as the program reads it: blocks are
-// gathered until their first bytes decide the mark, and what follows the
-// mark is the first block of the text.
+// The input as reads give it: each read takes the next of next_size bytes.
+template <class NextSize> struct input_reads {
+	const std::string *input;
+	size_t at;
+	NextSize next_size;
+
+	static long read(void *context, char *to, size_t size)
+	{
+		auto *in = static_cast<input_reads *>(context);
+		size = std::min({size, in->next_size(), in->input->size() - in->at});
+		std::copy_n(in->input->begin() + in->at, size, to);
+		in->at += size;
+		return long(size);
+	}
+};
+
+// Feeds the whole input, mark included, as the program reads it: its start
+// through read_text_start, into a block with the room before it that
+// text_filter_block asks for, and what follows in blocks (see in_blocks).
 template <class NextSize>
 filtered filter_text(const std::string &input, scan_path path, NextSize next_size,
 		     size_t write_limit = size_t(-1))
@@ -150,17 +166,17 @@ filtered filter_text(const std::string &input, scan_path path, NextSize next_siz
 	filtered out;
 	out.write_limit = write_limit;
 	kept_sink *sink = sink_into(&out);
-	size_t first = 0;
-	do
-		first += std::min(next_size(), input.size() - first);
-	while (first < input.size() && !mark_decided(input.data(), first));
-	const text_mark mark = mark_of(input.data(), first);
+	input_reads<NextSize> reads = {&input, 0, next_size};
+	std::vector<char> first(cut_unit_room + input.size() + 1, '#');
+	char *const block = first.data() + cut_unit_room;
+	const text_start start =
+		read_text_start(block, input.size() + 1, true, input_reads<NextSize>::read, &reads);
 	text_filter f;
-	text_filter_init(&f, mark, path, sink);
-	auto take = [&](char *block, size_t size) { text_filter_block(&f, block, size, sink); };
-	in_blocks(
-		input.substr(0, first), mark.length, [&] { return first; }, take);
-	in_blocks(input, first, next_size, take);
+	text_filter_init(&f, start.mark, path, sink);
+	text_filter_block(&f, block, start.count, sink);
+	std::fill(first.begin(), first.end(), '#');
+	in_blocks(input, reads.at, next_size,
+		  [&](char *block, size_t size) { text_filter_block(&f, block, size, sink); });
 	text_filter_finish(&f, sink);
 	return out;
 }

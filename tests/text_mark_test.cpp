@@ -69,4 +69,51 @@ TEST(TextMark, Utf8MarkAndShortInputs)
 		expect_filtered(c.input, c.output, c.what);
 }
 
+// The start of the text as read_text_start reads it, one byte a read: as
+// far as the mark is decided and no further, the mark taken off the front;
+// not looked for where the input carries none; and the read that ended it.
+TEST(TextMark, TheStartIsReadUntilTheMarkIsDecided)
+{
+	const struct {
+		const char *what;
+		std::string input;
+		bool carries_marks;
+		long fails_after; // bytes read before a read fails, or -1 for none
+		std::string text;
+		text_units units;
+		long last;
+	} cases[] = {
+		{"no mark: one read decides", "ab", true, -1, "a", byte_units, 1},
+		{"a UTF-16LE mark", std::string("\xff\xfe\x61\0", 4), true, -1, "", utf16le_units,
+		 1},
+		{"a UTF-8 mark", "\xef\xbb\xbfx", true, -1, "", byte_units, 1},
+		{"a mark cut short by the end", "\xef\xbb", true, -1, "\xef\xbb", byte_units, 0},
+		{"a mark cut short by a failed read", "\xff\xfe", true, 1, "\xff", byte_units, -1},
+		{"no input", "", true, -1, "", byte_units, 0},
+		{"a device's input has no mark", "\xff\xfe", false, -1, "\xff", byte_units, 1},
+	};
+	for (const auto &c : cases) {
+		struct one_byte_reads {
+			const std::string *input;
+			size_t at;
+			long fails_after;
+		} reads = {&c.input, 0, c.fails_after};
+		const auto read = [](void *context, char *to, size_t size) -> long {
+			auto *in = static_cast<one_byte_reads *>(context);
+			if (long(in->at) == in->fails_after)
+				return -1;
+			if (in->at == in->input->size() || size == 0)
+				return 0;
+			*to = (*in->input)[in->at++];
+			return 1;
+		};
+		char block[16];
+		const text_start start =
+			read_text_start(block, sizeof block, c.carries_marks, read, &reads);
+		EXPECT_EQ(std::string(block, start.count), c.text) << c.what;
+		EXPECT_EQ(start.mark.units, c.units) << c.what;
+		EXPECT_EQ(start.last, c.last) << c.what;
+	}
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,9 +115,9 @@ struct read_result {
 };
 
 // Reads all the text through read_text into a block of `block_size` bytes,
-// spoilt between reads; the first `pending` bytes are put in the block
-// before the text begins, as bytes read ahead.  Reads after the end give
-// nothing, and read no more.
+// spoilt between reads; the first `pending` bytes are in the block before
+// the text begins, as bytes read ahead, and go through translate_text as
+// the program's do.  Reads after the end give nothing, and read no more.
 inline read_result read_all(const std::string &raw, text_units units, size_t block_size,
 			    std::function<size_t()> next_piece, size_t pending = 0,
 			    size_t fail_at = std::string::npos, bool fails_once = false)
@@ -131,8 +132,10 @@ inline read_result read_all(const std::string &raw, text_units units, size_t blo
 	memcpy(block.data(), raw.data(), pending);
 	input.at = pending;
 	text_input in;
-	start_text_input(&in, units, pending);
+	start_text_input(&in, units);
 	read_result result;
+	result.text.append(block.data(), translate_text(&in, block.data(), pending));
+	std::fill(block.begin(), block.end(), '#');
 	long got;
 	while ((got = read_text(&in, block.data(), block_size, read_pieces, &input)) > 0) {
 		EXPECT_LE(size_t(got), block_size);
@@ -172,6 +175,42 @@ inline std::string write_all(const std::string &text, text_units units,
 	}
 	char tail[expansion_room(0)];
 	return written.append(tail, finish_output(&out, tail));
+}
+
+inline const text_units all_units[] = {byte_units, utf16le_units, utf16be_units};
+
+inline std::string units_of(std::initializer_list<unsigned> units, text_units as)
+{
+	std::string s;
+	for (unsigned unit : units)
+		s += unit_bytes(unit, as);
+	return s;
+}
+
+// Random text, mostly the units that matter: CR, LF and their bytes in the
+// other place of a two-byte unit, with a Ctrl-Z now and then if asked.
+inline std::string random_text(std::mt19937 &random, text_units units, size_t count, bool ctrl_z)
+{
+	static const unsigned common[] = {'\r', '\n', '\r', '\n', ' ', 'x', 0, 0xff};
+	static const unsigned wide[] = {0x0d0a, 0x0a0d, 0x0d00, 0x0a00, 0x1a00, 0xfffe, 0x2028};
+	std::string s;
+	while (s.size() < count) {
+		const unsigned pick = random() % 200;
+		unsigned unit = common[pick % 8];
+		if (pick == 0 && ctrl_z)
+			unit = 0x1a;
+		else if (units != byte_units && pick < 40)
+			unit = wide[pick % 7];
+		s += unit_bytes(unit, units);
+	}
+	if (units != byte_units && random() % 2)
+		s += char(random() % 2 ? '\r' : '\n'); // half a unit at the end
+	return s;
+}
+
+inline std::function<size_t()> fixed(size_t n)
+{
+	return [n] { return n; };
 }
 
 // Whether two byte strings are the same; if not, where they first differ,

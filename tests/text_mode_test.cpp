@@ -4,44 +4,7 @@
 // output handed over in runs of every size down to one byte.
 #include "text_mode_model.h"
 
-#include <random>
-
 namespace {
-const text_units all_units[] = {byte_units, utf16le_units, utf16be_units};
-
-std::string units_of(std::initializer_list<unsigned> units, text_units as)
-{
-	std::string s;
-	for (unsigned unit : units)
-		s += unit_bytes(unit, as);
-	return s;
-}
-
-// Random text, mostly the units that matter: CR, LF and their bytes in the
-// other place of a two-byte unit, with a Ctrl-Z now and then if asked.
-std::string random_text(std::mt19937 &random, text_units units, size_t count, bool ctrl_z)
-{
-	static const unsigned common[] = {'\r', '\n', '\r', '\n', ' ', 'x', 0, 0xff};
-	static const unsigned wide[] = {0x0d0a, 0x0a0d, 0x0d00, 0x0a00, 0x1a00, 0xfffe, 0x2028};
-	std::string s;
-	while (s.size() < count) {
-		const unsigned pick = random() % 200;
-		unsigned unit = common[pick % 8];
-		if (pick == 0 && ctrl_z)
-			unit = 0x1a;
-		else if (units != byte_units && pick < 40)
-			unit = wide[pick % 7];
-		s += unit_bytes(unit, units);
-	}
-	if (units != byte_units && random() % 2)
-		s += char(random() % 2 ? '\r' : '\n'); // half a unit at the end
-	return s;
-}
-
-std::function<size_t()> fixed(size_t n)
-{
-	return [n] { return n; };
-}
 
 struct reading {
 	const char *what;

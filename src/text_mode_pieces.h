@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// The byte translations of text mode, whole pieces at a time where the
+// processor has the instructions for it.  Each goes as far as its pieces
+// take it and leaves the rest to be done a byte at a time; `from` and `to`
+// are moved on to where it stopped.
+#ifndef DROPBLANK_TEXT_MODE_PIECES_H
+#define DROPBLANK_TEXT_MODE_PIECES_H
+
+struct byte_pieces {
+	// The first `byte` in [from, end), or a place before end with none
+	// before it.
+	const char *(*skip_without)(const char *from, const char *end, char byte);
+	// Moves the bytes down to `to`, which is behind `from`, dropping each CR
+	// before an LF.
+	void (*compact)(const char *&from, const char *end, char *&to);
+	// Copies the bytes to `to`, with a CR before each LF.
+	void (*expand)(const char *&from, const char *end, char *&to);
+};
+
+// 16 bytes at a time, with SSE2 (text_mode_sse2.cpp).
+extern const byte_pieces sse2_pieces;
+
+// The pieces for this processor, chosen at the first call: SSE2's where it
+// has them, else ones that leave every byte to be done one at a time.
+const byte_pieces &chosen_byte_pieces();
+
+#endif

@@ -71,14 +71,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
 
-# Wine's server, started by the first program run under Wine, keeps that
-# program's standard error, and a serial port hung up makes it list its
-# objects there: a server started here first writes nowhere, and stays up
-# between the cases.  Where one runs already, this one leaves at once.
-if $windows; then
-	wineserver -p30 < /dev/null > /dev/null 2>&1 || true
-fi
-
 fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 
 finish() {

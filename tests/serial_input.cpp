@@ -4,6 +4,7 @@
 // bytes of a small file.  Once the command has taken them all, the
 // terminal is hung up, which ends the input.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,6 +25,34 @@ int unread(int terminal)
 {
 	int count = 0;
 	return ioctl(terminal, FIONREAD, &count) == 0 ? count : 0;
+}
+
+// A hang-up signals the session the terminal controls.  Wine's server,
+// which opens the port and leads a session with no terminal, would take it
+// for its own and, signalled, list its objects on its standard error, the
+// command's when the command started it.  So a process of a session of its
+// own holds the terminal as its own first, until it is killed.
+pid_t hold_terminal(const char *name, int master)
+{
+	int ready[2];
+	if (pipe(ready) != 0)
+		return -1;
+	const pid_t holder = fork();
+	if (holder == 0) {
+		// The master stays open in the parent alone, which hangs it up.
+		close(master);
+		signal(SIGHUP, SIG_IGN);
+		if (setsid() < 0 || open(name, O_RDWR) < 0)
+			_exit(1);
+		(void)!write(ready[1], "", 1);
+		for (;;)
+			pause();
+	}
+	close(ready[1]);
+	char byte;
+	const bool held = holder > 0 && read(ready[0], &byte, 1) == 1;
+	close(ready[0]);
+	return held ? holder : -1;
 }
 
 } // namespace
@@ -60,6 +89,9 @@ int main(int argc, char **argv)
 	while (unread(terminal) < int(count))
 		usleep(1000);
 
+	const pid_t holder = hold_terminal(name, master);
+	if (holder < 0)
+		return fail("serial_input: holding the terminal");
 	const pid_t child = fork();
 	if (child == 0) {
 		close(master);
@@ -72,8 +104,11 @@ int main(int argc, char **argv)
 	while (unread(terminal) > 0 && (ended = waitpid(child, &status, WNOHANG)) == 0)
 		usleep(1000);
 	close(master);
-	if (ended == 0 && waitpid(child, &status, 0) != child)
-		return fail("serial_input: waitpid");
+	const bool waited = ended != 0 || waitpid(child, &status, 0) == child;
+	kill(holder, SIGKILL);
+	waitpid(holder, nullptr, 0);
 	unlink(argv[1]);
+	if (!waited)
+		return fail("serial_input: waitpid");
 	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

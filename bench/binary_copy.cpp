@@ -2,7 +2,7 @@
 // The floor for a filter on Windows: standard input copied to standard
 // output in binary mode, with no translation, up to 128 KiB a read and a
 // write.  Its buffer is placed as dropblank places its own
-// (src/io_windows.cpp), since the system copies between its cache and a
+// (src/platform/io_windows.cpp), since the system copies between its cache and a
 // buffer several times slower when the buffer's place within a page is a
 // little ahead of the file's: the buffer starts a page, reads end on a page
 // boundary of the input where they can, and each read is laid in the buffer

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The Windows program's text-mode translation alone, built for Linux so that
-// callgrind can count it: standard input is read as src/io_windows.cpp reads
+// callgrind can count it: standard input is read as src/platform/io_windows.cpp reads
 // a file (128 KiB, reads ending on a page boundary of the input), CR LF made
 // LF in place, and every byte then written with a CR before each LF through
 // a 256 KiB buffer, as if every line were kept.  The scan is left out.
 //
 // usage: text_mode_cost < in > out
-#include "text_mode.h"
+#include "windows_text/text_mode.h"
 
 #include <algorithm>
 #include <cstdio>

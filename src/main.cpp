@@ -6,11 +6,11 @@
 // buffer is used again.  The first bytes say which filter: the byte-order
 // mark they begin with, if any, names the text's units, and the bytes read
 // with it are the text's first block.
-#include "fail.h"
-#include "platform_io.h"
-#include "same_file.h"
-#include "scan_paths.h"
-#include "text_filter.h"
+#include "platform/fail.h"
+#include "platform/platform_io.h"
+#include "platform/same_file.h"
+#include "scan/scan_paths.h"
+#include "scan/text_filter.h"
 
 #include <algorithm>
 #include <cstdint>

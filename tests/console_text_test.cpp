@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Kept text made into console characters, handed over in runs of every size
 // and written through buffers small enough to fill many times.
-#include "console_text.h"
+#include "windows_text/console_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Writing the kept runs out through a write call that takes only part of
 // what it is given, is interrupted, or fails.
-#include "gather_write.h"
+#include "sink/gather_write.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #ifndef DROPBLANK_TESTS_MODEL_H
 #define DROPBLANK_TESTS_MODEL_H
 
-#include "gather_write.h"
-#include "line_filter.h"
-#include "scan_paths.h"
-#include "text_filter.h"
+#include "scan/line_filter.h"
+#include "scan/scan_paths.h"
+#include "scan/text_filter.h"
+#include "sink/gather_write.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The line logic on UTF-16 text against the plain model, on every scan path,
-// with blocks of every size down to one byte, so that a mark and a unit are
-// split across reads too.
+// The line logic on the text a mark names, UTF-16 against the plain model, on
+// every scan path, with blocks of every size down to one byte, so that a mark
+// and a unit are split across reads too.
 #include "text_cases.h"
 
 #include <random>
@@ -228,6 +228,31 @@ TEST(Utf16Text, MatchesModelOnLargeBlocks)
 				<< scan_path_name(path) << " path, big-endian " << big_endian;
 		}
 	}
+}
+
+// A UTF-8 mark is passed on and the first line is judged without it; the
+// start of a mark, cut short by the end of the input, is bytes.  (A UTF-16
+// mark alone is among the UTF-16 cases.)
+TEST(TextFilter, Utf8MarkAndShortInputs)
+{
+	const struct {
+		const char *what;
+		std::string input, output;
+	} cases[] = {
+		{"first line of spaces after a UTF-8 mark", utf8_mark + "   \nx\n",
+		 utf8_mark + "x\n"},
+		{"empty first line after a UTF-8 mark", utf8_mark + "\n\nx", utf8_mark + "x\n"},
+		{"UTF-8 mark alone", utf8_mark, utf8_mark},
+		{"FF alone", "\xff", "\xff\n"},
+		{"FE alone", "\xfe", "\xfe\n"},
+		{"EF BB alone", "\xef\xbb", "\xef\xbb\n"},
+		{"FF then a line feed", "\xff\n\n", "\xff\n"},
+		{"UTF-16 text without a mark is bytes", std::string("a\0\n\0\n\0", 6),
+		 std::string("a\0\n\0\n\0\n", 7)},
+		{"a mark after the first byte is data", " \xef\xbb\xbf\n\n", " \xef\xbb\xbf\n"},
+	};
+	for (const auto &c : cases)
+		expect_filtered(c.input, c.output, c.what);
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Which first bytes of the input are a byte-order mark, and what comes of
-// the input when they are one, or the start of one cut short.
-#include "text_cases.h"
+// Which first bytes of the input are a byte-order mark, and how far the start
+// of the input is read to know.
+#include "text/text_mark.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -42,31 +46,6 @@ TEST(TextMark, FirstBytesDecide)
 		EXPECT_EQ(std::string(mark.bytes, mark.length), c.bytes.substr(0, c.mark_length))
 			<< c.what;
 	}
-}
-
-// A UTF-8 mark is passed on and the first line is judged without it; the
-// start of a mark, cut short by the end of the input, is bytes.  (A UTF-16
-// mark alone is among the UTF-16 cases.)
-TEST(TextMark, Utf8MarkAndShortInputs)
-{
-	const struct {
-		const char *what;
-		std::string input, output;
-	} cases[] = {
-		{"first line of spaces after a UTF-8 mark", utf8_mark + "   \nx\n",
-		 utf8_mark + "x\n"},
-		{"empty first line after a UTF-8 mark", utf8_mark + "\n\nx", utf8_mark + "x\n"},
-		{"UTF-8 mark alone", utf8_mark, utf8_mark},
-		{"FF alone", "\xff", "\xff\n"},
-		{"FE alone", "\xfe", "\xfe\n"},
-		{"EF BB alone", "\xef\xbb", "\xef\xbb\n"},
-		{"FF then a line feed", "\xff\n\n", "\xff\n"},
-		{"UTF-16 text without a mark is bytes", std::string("a\0\n\0\n\0", 6),
-		 std::string("a\0\n\0\n\0\n", 7)},
-		{"a mark after the first byte is data", " \xef\xbb\xbf\n\n", " \xef\xbb\xbf\n"},
-	};
-	for (const auto &c : cases)
-		expect_filtered(c.input, c.output, c.what);
 }
 
 // The start of the text as read_text_start reads it, one byte a read: as

@@ -5,7 +5,7 @@
 #ifndef DROPBLANK_TESTS_TEXT_MODE_MODEL_H
 #define DROPBLANK_TESTS_TEXT_MODE_MODEL_H
 
-#include "text_mode.h"
+#include "windows_text/text_mode.h"
 
 #include <gtest/gtest.h>
 

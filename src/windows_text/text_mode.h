@@ -8,7 +8,7 @@
 #ifndef DROPBLANK_TEXT_MODE_H
 #define DROPBLANK_TEXT_MODE_H
 
-#include "text_units.h"
+#include "text/text_units.h"
 
 #include <cstddef>
 

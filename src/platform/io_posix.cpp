@@ -3,8 +3,8 @@
 // bytes pass as they are.  Reads are read(2) of a block; the kept runs of a
 // block leave in one writev(2), straight from where they lie.
 #include "fail.h"
-#include "gather_write.h"
 #include "platform_io.h"
+#include "sink/gather_write.h"
 
 #include <cerrno>
 #include <climits>

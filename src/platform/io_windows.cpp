@@ -14,8 +14,8 @@
 #include "fail.h"
 #include "platform_io.h"
 #include "runtime_output.h"
-#include "text_mode.h"
 #include "windows_error.h"
+#include "windows_text/text_mode.h"
 
 #include <cerrno>
 #include <cstdio>

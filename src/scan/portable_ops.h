@@ -19,7 +19,7 @@
 #define DROPBLANK_PORTABLE_OPS_H
 
 #include "bits.h"
-#include "kept_sink.h"
+#include "sink/kept_sink.h"
 
 #include <cstring>
 

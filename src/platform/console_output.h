@@ -4,8 +4,8 @@
 #ifndef DROPBLANK_CONSOLE_OUTPUT_H
 #define DROPBLANK_CONSOLE_OUTPUT_H
 
-#include "kept_sink.h"
-#include "text_mark.h"
+#include "sink/kept_sink.h"
+#include "text/text_mark.h"
 
 // Whether standard output is a console, not a file, a pipe or NUL.
 bool output_is_console();

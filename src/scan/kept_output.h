@@ -9,9 +9,9 @@
 #ifndef DROPBLANK_KEPT_OUTPUT_H
 #define DROPBLANK_KEPT_OUTPUT_H
 
-#include "kept_sink.h"
 #include "places.h"
 #include "portable_ops.h"
+#include "sink/kept_sink.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // Which scan paths this build has, which of them the processor can run,
 // and which is the fastest.
 #include "scan_paths.h"
-#include "processor.h"
+#include "processor/processor.h"
 #include "scan_entry_points.h"
 
 namespace {

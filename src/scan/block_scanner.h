@@ -27,7 +27,7 @@
 #include "kept_output.h"
 #include "line_filter.h"
 #include "places.h"
-#include "text_form.h"
+#include "text/text_form.h"
 
 #include <cstring>
 

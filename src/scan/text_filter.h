@@ -10,7 +10,7 @@
 
 #include "line_filter.h"
 #include "scan_paths.h"
-#include "text_mark.h"
+#include "text/text_mark.h"
 
 // The room before each block where a unit cut by the end of the block
 // before is joined to its rest.

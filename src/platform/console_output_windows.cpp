@@ -3,10 +3,10 @@
 // after its mark, is made into characters (console_text.h) and handed over
 // with WriteConsoleW.
 #include "console_output.h"
-#include "console_text.h"
 #include "fail.h"
 #include "platform_io.h"
 #include "windows_error.h"
+#include "windows_text/console_text.h"
 
 #include <cerrno>
 #include <io.h>

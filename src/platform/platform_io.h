@@ -5,8 +5,8 @@
 #ifndef DROPBLANK_PLATFORM_IO_H
 #define DROPBLANK_PLATFORM_IO_H
 
-#include "kept_sink.h"
-#include "text_mark.h"
+#include "sink/kept_sink.h"
+#include "text/text_mark.h"
 
 #include <cstddef>
 

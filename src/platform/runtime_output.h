@@ -5,7 +5,7 @@
 #ifndef DROPBLANK_RUNTIME_OUTPUT_H
 #define DROPBLANK_RUNTIME_OUTPUT_H
 
-#include "kept_sink.h"
+#include "sink/kept_sink.h"
 
 // The stream collects the runs in `buffer`.
 void start_runtime_output(char *buffer, size_t size);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "text_mode_pieces.h"
-#include "processor.h"
+#include "processor/processor.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #ifndef DROPBLANK_LINE_FILTER_H
 #define DROPBLANK_LINE_FILTER_H
 
-#include "kept_sink.h"
-#include "text_form.h"
+#include "sink/kept_sink.h"
+#include "text/text_form.h"
 
 #include <cstddef>
 #include <cstdint>

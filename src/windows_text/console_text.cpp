@@ -58,30 +58,30 @@ bool may_hide_line_feed(const console_text *console, const unsigned char *unit)
 
 void take_utf16(console_text *console, unsigned char byte)
 {
-	unsigned char *const held = console->held;
-	held[console->held_count++] = byte;
-	if (console->held_count == 4) {
-		put_text_unit(console, unit_of(console, held));
-		memmove(held, held + 2, 2);
-		console->held_count = 2;
+	unsigned char *const held_bytes = console->held_bytes;
+	held_bytes[console->held++] = byte;
+	if (console->held == 4) {
+		put_text_unit(console, unit_of(console, held_bytes));
+		memmove(held_bytes, held_bytes + 2, 2);
+		console->held = 2;
 	}
-	if (console->held_count == 2 && !may_hide_line_feed(console, held)) {
-		put_text_unit(console, unit_of(console, held));
-		console->held_count = 0;
+	if (console->held == 2 && !may_hide_line_feed(console, held_bytes)) {
+		put_text_unit(console, unit_of(console, held_bytes));
+		console->held = 0;
 	}
 }
 
 void finish_utf16(console_text *console)
 {
-	const unsigned char *const held = console->held;
-	if (console->held_count == 3 && unit_of(console, held + 1) == line_feed) {
+	const unsigned char *const held_bytes = console->held_bytes;
+	if (console->held == 3 && unit_of(console, held_bytes + 1) == line_feed) {
 		put(console, replacement);
 		put_text_unit(console, line_feed);
 		return;
 	}
-	if (console->held_count >= 2)
-		put_text_unit(console, unit_of(console, held));
-	if (console->held_count % 2)
+	if (console->held >= 2)
+		put_text_unit(console, unit_of(console, held_bytes));
+	if (console->held % 2)
 		put(console, replacement);
 }
 
@@ -104,9 +104,9 @@ bool continues(const console_text *console, unsigned char byte)
 {
 	if ((byte & 0xc0) != 0x80)
 		return false;
-	if (console->held_count > 1)
+	if (console->held > 1)
 		return true;
-	switch (console->held[0]) {
+	switch (console->held_bytes[0]) {
 	case 0xe0:
 		return byte >= 0xa0;
 	case 0xed:
@@ -132,18 +132,18 @@ unsigned long code_point_of(const unsigned char *bytes, size_t length)
 // UTF-8: a sequence cut short, or a byte that begins none, is one U+FFFD.
 void take_utf8(console_text *console, unsigned char byte)
 {
-	if (console->held_count > 0) {
+	if (console->held > 0) {
 		if (continues(console, byte)) {
-			console->held[console->held_count++] = byte;
-			if (console->held_count == console->sequence_length) {
+			console->held_bytes[console->held++] = byte;
+			if (console->held == console->sequence_length) {
 				put_code_point(console,
-					       code_point_of(console->held, console->held_count));
-				console->held_count = 0;
+					       code_point_of(console->held_bytes, console->held));
+				console->held = 0;
 			}
 			return;
 		}
 		put(console, replacement);
-		console->held_count = 0;
+		console->held = 0;
 	}
 	if (byte < 0x80) {
 		put_text_unit(console, byte);
@@ -154,8 +154,8 @@ void take_utf8(console_text *console, unsigned char byte)
 		put(console, replacement);
 		return;
 	}
-	console->held[0] = byte;
-	console->held_count = 1;
+	console->held_bytes[0] = byte;
+	console->held = 1;
 }
 
 void write_units(console_text *console, size_t count)
@@ -173,7 +173,7 @@ void start_console_text(console_text *console, console_encoding encoding, size_t
 {
 	console->encoding = encoding;
 	console->mark_left = mark_length;
-	console->held_count = 0;
+	console->held = 0;
 	console->units = units;
 	console->capacity = capacity;
 	console->count = 0;
@@ -206,11 +206,11 @@ void write_console_text(console_text *console)
 void finish_console_text(console_text *console)
 {
 	if (console->encoding == console_utf8) {
-		if (console->held_count > 0)
+		if (console->held > 0)
 			put(console, replacement);
 	} else {
 		finish_utf16(console);
 	}
-	console->held_count = 0;
+	console->held = 0;
 	write_units(console, console->count);
 }

@@ -16,9 +16,9 @@ typedef void (*write_units_fn)(void *context, const char16_t *units, size_t coun
 
 struct console_text {
 	console_encoding encoding;
-	size_t mark_left;      // bytes of the mark still to drop
-	unsigned char held[4]; // bytes of characters not yet made into units
-	size_t held_count;
+	size_t mark_left; // bytes of the mark still to drop
+	size_t held;      // bytes of characters not yet made into units
+	unsigned char held_bytes[4];
 	size_t sequence_length; // in UTF-8, the length of the held sequence
 	char16_t *units;        // the units made, until they are written
 	size_t capacity, count; // capacity at least 4

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,29 @@ inline std::vector<scan_path> available_paths()
 		if (scan_path_available(scan_path(p)))
 			found.push_back(scan_path(p));
 	return found;
+}
+
+// Filters the input on every path, in blocks of random sizes up to a random
+// largest and through writes of a random limit: as the program reads it,
+// mark and all (filter_text), when as_text, else to the byte line logic
+// (filter).  Hands check what each path gave and how it was fed.
+template <class Check>
+void filter_in_random_pieces(const std::string &input, bool as_text, std::mt19937 &rng, Check check)
+{
+	for (scan_path path : available_paths()) {
+		const size_t largest = 1 + rng() % (rng() % 4 == 0 ? 4 : 300);
+		std::mt19937 sizes(rng());
+		const size_t write_limit = rng() % 3 ? size_t(-1) : 1 + rng() % 300;
+		const auto next_size = [&] { return 1 + sizes() % largest; };
+		const filtered got = as_text ? filter_text(input, path, next_size, write_limit)
+					     : filter(input, path, next_size, write_limit);
+		const std::string writes = write_limit == size_t(-1)
+						   ? "whole writes"
+						   : "writes up to " + std::to_string(write_limit);
+		check(got.bytes, std::string(scan_path_name(path)) + " path, blocks up to " +
+					 std::to_string(largest) + ", " + writes + ", input of " +
+					 std::to_string(input.size()) + " bytes");
+	}
 }
 
 #endif

@@ -193,17 +193,12 @@ TEST(Utf16Text, MatchesModelOnRandomInputAndBlocks)
 	for (int round = 0; round < 3000; round++) {
 		const std::string input = random_input(rng);
 		const std::string expected = text_model(input);
-		for (scan_path path : available_paths()) {
-			const size_t largest = 1 + rng() % (rng() % 4 == 0 ? 4 : 300);
-			std::mt19937 sizes(rng());
-			const size_t write_limit = rng() % 3 ? size_t(-1) : 1 + rng() % 300;
-			filtered got = filter_text(
-				input, path, [&] { return 1 + sizes() % largest; }, write_limit);
-			ASSERT_EQ(got.bytes, expected)
-				<< scan_path_name(path) << " path, round " << round
-				<< ", blocks up to " << largest << ", writes up to " << write_limit
-				<< ", input of " << input.size() << " bytes";
-		}
+		filter_in_random_pieces(
+			input, true, rng, [&](const std::string &got, const std::string &how) {
+				ASSERT_EQ(got, expected) << how << ", round " << round;
+			});
+		if (HasFatalFailure())
+			return;
 	}
 }
 

@@ -3,12 +3,10 @@
 // after its mark, is made into characters (console_text.h) and handed over
 // with WriteConsoleW.
 #include "console_output.h"
-#include "fail.h"
 #include "platform_io.h"
 #include "windows_error.h"
 #include "windows_text/console_text.h"
 
-#include <cerrno>
 #include <io.h>
 #include <windows.h>
 
@@ -24,15 +22,10 @@ HANDLE output_handle()
 
 void write_units(void *, const char16_t *from, size_t count)
 {
-	while (count > 0) {
-		clear_system_error();
-		DWORD written = 0;
-		if (!WriteConsoleW(output_handle(), from, DWORD(count), &written, nullptr) ||
-		    written == 0)
-			fail("write error", error_reason(EIO));
-		from += written;
-		count -= written;
-	}
+	const HANDLE handle = output_handle();
+	write_all(from, count, [handle](const char16_t *from, DWORD count, DWORD *written) {
+		return WriteConsoleW(handle, from, count, written, nullptr);
+	});
 }
 
 } // namespace

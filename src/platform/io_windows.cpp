@@ -95,14 +95,9 @@ unsigned long long offset_of(int fd)
 void write_file(void *, const char *from, size_t count)
 {
 	const HANDLE handle = HANDLE(_get_osfhandle(1));
-	while (count > 0) {
-		clear_system_error();
-		DWORD written = 0;
-		if (!WriteFile(handle, from, DWORD(count), &written, nullptr) || written == 0)
-			fail("write error", error_reason(EIO));
-		from += written;
-		count -= written;
-	}
+	write_all(from, count, [handle](const char *from, DWORD count, DWORD *written) {
+		return WriteFile(handle, from, count, written, nullptr);
+	});
 }
 
 } // namespace

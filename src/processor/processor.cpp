@@ -54,3 +54,13 @@ bool has_avx2_and_fast_bmi2()
 	return has_avx2() && __builtin_cpu_supports("bmi2") && !bit_deposit_is_slow();
 }
 #endif
+
+#ifdef DROPBLANK_ARM32
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
+
+bool has_neon()
+{
+	return getauxval(AT_HWCAP) & HWCAP_NEON;
+}
+#endif

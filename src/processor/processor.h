@@ -15,4 +15,12 @@ bool has_avx2();
 bool has_avx2_and_fast_bmi2();
 #endif
 
+#if defined(__arm__) && defined(__linux__)
+#define DROPBLANK_ARM32 1
+
+// NEON, which 32-bit ARM processors may lack: Debian's armhf asks for
+// VFPv3-D16 alone.
+bool has_neon();
+#endif
+
 #endif

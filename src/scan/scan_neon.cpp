@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The NEON scan path for 64-bit ARM, where NEON is always there: eight
-// 16-byte compares a word, of bytes or of 16-bit units.
+// The NEON scan path: 16-byte compares of bytes or of 16-bit units, eight a
+// 64-byte word on 64-bit ARM, where NEON is always there, and four a 32-byte
+// word on 32-bit ARM, built with -mfpu=neon and chosen where the processor
+// has it.
 #include "portable_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
@@ -28,6 +30,7 @@ inline uint8x16_t weigh(uint8x16_t matches)
 	return vandq_u8(matches, vld1q_u8(weights));
 }
 
+#ifdef __aarch64__
 // Sums the weighed compares of 64 bytes to 16 bytes: byte j holds the bits
 // of bytes 4j to 4j + 3, each at its own weight.
 template <class text> inline uint8x16_t sum_to_quarters(const uint8x16_t v[4], uint32_t unit)
@@ -39,21 +42,58 @@ template <class text> inline uint8x16_t sum_to_quarters(const uint8x16_t v[4], u
 	return vpaddq_u8(a, b);
 }
 
-struct neon_ops : portable_ops {
-	static_assert(bits_of<bitmap> == 64, "a word of four 16-byte loads");
+// The units of a 64-byte word that are line feeds and spaces.
+template <class text>
+inline void units_of_word(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
+{
+	const uint8x16_t v[4] = {vld1q_u8(bytes), vld1q_u8(bytes + 16), vld1q_u8(bytes + 32),
+				 vld1q_u8(bytes + 48)};
+	// One last pairwise add finishes both bitmaps: line feeds in the low
+	// half, spaces in the high.
+	const uint8x16_t both = vpaddq_u8(sum_to_quarters<text>(v, text::line_feed),
+					  sum_to_quarters<text>(v, text::space));
+	line_feeds = vgetq_lane_u64(vreinterpretq_u64_u8(both), 0);
+	spaces = vgetq_lane_u64(vreinterpretq_u64_u8(both), 1);
+}
+#else
+// 32-bit ARM adds pairs within 8-byte halves alone.
 
+// Sums each pair of a weighed compare's bytes: byte j holds bytes 2j and
+// 2j + 1.
+inline uint8x8_t sum_pairs(uint8x16_t weighed)
+{
+	return vpadd_u8(vget_low_u8(weighed), vget_high_u8(weighed));
+}
+
+// Sums the weighed compares of 32 bytes to 8 bytes: byte j holds the bits
+// of bytes 4j to 4j + 3, each at its own weight.
+template <class text> inline uint8x8_t sum_to_quarters(const uint8x16_t v[2], uint32_t unit)
+{
+	return vpadd_u8(sum_pairs(weigh(units_equal<text>(v[0], unit))),
+			sum_pairs(weigh(units_equal<text>(v[1], unit))));
+}
+
+// The units of a 32-byte word that are line feeds and spaces.
+template <class text>
+inline void units_of_word(const unsigned char *bytes, uint32_t &line_feeds, uint32_t &spaces)
+{
+	const uint8x16_t v[2] = {vld1q_u8(bytes), vld1q_u8(bytes + 16)};
+	// One last pairwise add finishes both bitmaps: line feeds in the low
+	// half, spaces in the high.
+	const uint32x2_t both = vreinterpret_u32_u8(vpadd_u8(
+		sum_to_quarters<text>(v, text::line_feed), sum_to_quarters<text>(v, text::space)));
+	line_feeds = vget_lane_u32(both, 0);
+	spaces = vget_lane_u32(both, 1);
+}
+#endif
+
+struct neon_ops : portable_ops {
 	template <class text>
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{
-		const uint8x16_t v[4] = {vld1q_u8(bytes), vld1q_u8(bytes + 16),
-					 vld1q_u8(bytes + 32), vld1q_u8(bytes + 48)};
-		// One last pairwise add finishes both bitmaps: line feeds in the low
-		// half, spaces in the high.
-		const uint8x16_t both = vpaddq_u8(sum_to_quarters<text>(v, text::line_feed),
-						  sum_to_quarters<text>(v, text::space));
-		unit_bitmaps<text>(vgetq_lane_u64(vreinterpretq_u64_u8(both), 0),
-				   vgetq_lane_u64(vreinterpretq_u64_u8(both), 1), line_feeds,
-				   spaces);
+		bitmap line_feed_units, space_units;
+		units_of_word<text>(bytes, line_feed_units, space_units);
+		unit_bitmaps<text>(line_feed_units, space_units, line_feeds, spaces);
 	}
 };
 

@@ -28,6 +28,9 @@ const built_path built_paths[] = {
 #ifdef __aarch64__
 	{scan_neon, &neon_scans, always},
 #endif
+#ifdef DROPBLANK_ARM32
+	{scan_neon, &neon_scans, has_neon},
+#endif
 	{scan_scalar, &scalar_scans, always},
 };
 

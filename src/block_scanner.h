@@ -116,7 +116,7 @@ template <class ops, class text> struct block_scanner {
 
 		drop_blank_lines(out, emit_from, sum & lf,
 				 {lf, sp, starts | in_leading_spaces, sum & ~sp}, word, word_at,
-				 in_leading_spaces ? line_start : word_at);
+				 in_leading_spaces ? line_start : word_at, false);
 
 		if (carry_out)
 			note_line_start(~sp & valid, word_at);
@@ -134,7 +134,7 @@ template <class ops, class text> struct block_scanner {
 		const bitmap starts = (lf << 1) | after_line_feed;
 		const bitmap sum = sp + starts;
 		drop_blank_lines(out, emit_from, sum & lf, {lf, sp, starts, sum & ~sp}, word,
-				 word_at, word_at);
+				 word_at, word_at, false);
 		note_line_start(~sp, word_at);
 		in_leading_spaces = 1;
 		after_line_feed = 0;
@@ -216,7 +216,7 @@ template <class ops, class text> struct block_scanner {
 				const bitmap starts = (worked_out_again(lf) << 1) | after_line_feed;
 				drop_blank_lines(out, emit_from, sum & lf,
 						 {lf, sp, starts, (sp + starts) & ~sp}, word,
-						 place_of(word), place_of(word));
+						 place_of(word), place_of(word), true);
 				after_line_feed = lf >> (word_bytes - 1);
 				word += word_bytes;
 				if (word == last_word)

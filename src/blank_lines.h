@@ -19,7 +19,8 @@ namespace {
 // nor dropped, which it moves past the last.  A blank line begins after the
 // last byte before it that is not a space; the first line of the word, when
 // blank, began at `otherwise`.  rest_kept says that the bytes after the
-// last are kept, whatever follows the word.
+// last are kept, whatever follows the word: where the ops compact whole
+// words, they go out with the word's other kept bytes.
 template <class ops, class bitmap>
 __attribute__((always_inline)) inline void
 drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
@@ -39,12 +40,14 @@ drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
 		return;
 	}
 	// Several: the run up to the first is passed on, and the kept bytes
-	// of the word after it are copied out together.  Each blank line is
-	// the bits from its start up to its line feed: the bit above the line
-	// feed less the bit of the start.
+	// of the word after it are copied out together; where the ops compact
+	// whole words, a run that begins in the word is copied with them.
+	// Each blank line is the bits from its start up to its line feed: the
+	// bit above the line feed less the bit of the start.
 	const bitmap blank = (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
 	bitmap kept = ~blank;
-	if (follows(word_at, emit_from)) {
+	rest_kept &= ops::compacts_whole_words;
+	if (!ops::compacts_whole_words || follows(word_at, emit_from)) {
 		const place first = blank & 1 ? otherwise : word_at + lowest_bit(blank);
 		// After a run long enough to be passed on where it lies, the
 		// bytes after the last blank line may begin another: they are

@@ -62,6 +62,7 @@ struct avx2_ops : portable_ops {
 
 	// 8 bytes at a time: one shuffle moves a piece's kept bytes to its
 	// front, and the next piece is stored over the rest.
+	static constexpr bool compacts_whole_words = true;
 	static char *compact(const unsigned char *word, bitmap keep, char *to)
 	{
 		for (unsigned at = 0; at < bits_of<bitmap>; at += 8) {

@@ -18,7 +18,7 @@ const size_t page = 4096;
 const size_t read_size = 128 * 1024;
 
 alignas(page) char block[read_size];
-alignas(page) char output_buffer[256 * 1024];
+alignas(page) char output_bytes[256 * 1024];
 size_t output_count;
 unsigned long long input_at;
 
@@ -37,7 +37,7 @@ void write_output()
 {
 	for (size_t done = 0; done < output_count;) {
 		const ssize_t written =
-			write(STDOUT_FILENO, output_buffer + done, output_count - done);
+			write(STDOUT_FILENO, output_bytes + done, output_count - done);
 		if (written <= 0) {
 			perror("text_mode_cost: write");
 			_exit(1);
@@ -50,13 +50,13 @@ void write_output()
 void add_output(text_output *out, const char *from, size_t count)
 {
 	while (count > 0) {
-		const size_t room = sizeof output_buffer - output_count;
+		const size_t room = sizeof output_bytes - output_count;
 		if (room < expansion_room(1)) {
 			write_output();
 			continue;
 		}
 		const size_t take = std::min(count, (room - expansion_room(0)) / 2);
-		output_count += expand_line_feeds(out, from, take, output_buffer + output_count);
+		output_count += expand_line_feeds(out, from, take, output_bytes + output_count);
 		from += take;
 		count -= take;
 	}
@@ -68,7 +68,7 @@ int main()
 {
 	text_input in;
 	text_output out;
-	start_text_input(&in, byte_units, 0);
+	start_text_input(&in, byte_units);
 	start_text_output(&out, byte_units);
 	for (;;) {
 		const long got = read_text(&in, block, sizeof block, read_input, nullptr);
@@ -81,7 +81,7 @@ int main()
 		add_output(&out, block, size_t(got));
 		write_output();
 	}
-	output_count += finish_output(&out, output_buffer + output_count);
+	output_count += finish_output(&out, output_bytes + output_count);
 	write_output();
 	return 0;
 }

@@ -18,12 +18,14 @@ namespace {
 // on the runs before them from emit_from, the first byte not yet passed on
 // nor dropped, which it moves past the last.  A blank line begins after the
 // last byte before it that is not a space; the first line of the word, when
-// blank, began at `otherwise`.
+// blank, began at `otherwise`.  rest_kept says that the bytes after the
+// last are kept, whatever follows the word: where the ops compact whole
+// words, they go out with the word's other kept bytes.
 template <class ops, class bitmap>
 __attribute__((always_inline)) inline void
 drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
 		 const word_lines<bitmap> &lines, const unsigned char *word, place word_at,
-		 place otherwise)
+		 place otherwise, bool rest_kept)
 {
 	const unsigned word_bytes = bits_of<bitmap>;
 	if (!several_set(blank_ends)) {
@@ -37,17 +39,36 @@ drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
 		}
 		return;
 	}
-	// Several: the run up to the first is passed on, the kept bytes
-	// between the first and the last are copied out together.
-	// Each blank line is the bits from its start up to its line
-	// feed: the bit above the line feed less the bit of the start.
+	// Several: the run up to the first is passed on, and the kept bytes
+	// of the word after it are copied out together; where the ops compact
+	// whole words, a run that begins in the word is copied with them.
+	// Each blank line is the bits from its start up to its line feed: the
+	// bit above the line feed less the bit of the start.
 	const bitmap blank = (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
-	out.keep_range(emit_from, blank & 1 ? otherwise : word_at + lowest_bit(blank));
-	const unsigned last = word_bytes - 1 - bits_above_highest(blank);
-	const bitmap between = -lowest_set(blank) & bits_below<bitmap>(last);
-	if (bitmap kept = between & ~blank)
+	bitmap kept = ~blank;
+	rest_kept &= ops::compacts_whole_words;
+	if (!ops::compacts_whole_words || follows(word_at, emit_from)) {
+		const place first = blank & 1 ? otherwise : word_at + lowest_bit(blank);
+		// After a run long enough to be passed on where it lies, the
+		// bytes after the last blank line may begin another: they are
+		// left to the words that follow.
+		rest_kept &= size_t(first - emit_from) < copy_below;
+		out.keep_range(emit_from, first);
+		kept &= -lowest_set(blank);
+	} else {
+		kept &= ~bits_below<bitmap>(unsigned(emit_from - word_at));
+	}
+	// Else they are copied too, up to the word's end, so that the next
+	// word has nothing before it to pass on.
+	if (rest_kept) {
+		emit_from = word_at + word_bytes;
+	} else {
+		const unsigned last = word_bytes - 1 - bits_above_highest(blank);
+		kept &= bits_below<bitmap>(last);
+		emit_from = word_at + last + 1;
+	}
+	if (kept)
 		out.copy_word(word, kept);
-	emit_from = word_at + last + 1;
 }
 
 } // namespace

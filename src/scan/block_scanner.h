@@ -24,6 +24,7 @@
 
 #include "bits.h"
 #include "blank_lines.h"
+#include "fast_pass.h"
 #include "kept_output.h"
 #include "line_filter.h"
 #include "places.h"
@@ -116,7 +117,7 @@ template <class ops, class text> struct block_scanner {
 
 		drop_blank_lines(out, emit_from, sum & lf,
 				 {lf, sp, starts | in_leading_spaces, sum & ~sp}, word, word_at,
-				 in_leading_spaces ? line_start : word_at);
+				 in_leading_spaces ? line_start : word_at, false);
 
 		if (carry_out)
 			note_line_start(~sp & valid, word_at);
@@ -134,7 +135,7 @@ template <class ops, class text> struct block_scanner {
 		const bitmap starts = (lf << 1) | after_line_feed;
 		const bitmap sum = sp + starts;
 		drop_blank_lines(out, emit_from, sum & lf, {lf, sp, starts, sum & ~sp}, word,
-				 word_at, word_at);
+				 word_at, word_at, false);
 		note_line_start(~sp, word_at);
 		in_leading_spaces = 1;
 		after_line_feed = 0;
@@ -163,31 +164,6 @@ template <class ops, class text> struct block_scanner {
 		       !follows(place_of(block), emit_from);
 	}
 
-	// Most words hold no blank line and do not end inside a line's leading
-	// spaces: the fast pass goes over them with the least work, the state in
-	// locals and nothing carried into them.  It stops at the first word that
-	// has more to do, with its bitmaps and their sum, or at last_word.  It
-	// holds on to a word's bitmaps alone: a word with more to do works its
-	// sums out again.
-	__attribute__((always_inline)) const unsigned char *
-	fast_pass(const unsigned char *word, const unsigned char *last_word, bitmap &lf, bitmap &sp,
-		  bitmap &sum)
-	{
-		bitmap after = after_line_feed;
-		// Bit 0 of the shifted line feeds is clear, so adding the line
-		// start carried over sets it; a sum that wraps leaves the word in
-		// a line's leading spaces.
-		while (!__builtin_add_overflow(sp, (lf << 1) + after, &sum) && !(sum & lf)) {
-			after = lf >> (word_bytes - 1);
-			word += word_bytes;
-			if (word == last_word)
-				break;
-			classify(word, lf, sp);
-		}
-		after_line_feed = after;
-		return word;
-	}
-
 	// The whole words of the block, from `word` to `last_word`.
 	__attribute__((always_inline)) void scan_words(const unsigned char *word,
 						       const unsigned char *last_word)
@@ -208,7 +184,8 @@ template <class ops, class text> struct block_scanner {
 			// A word with blank lines whose sum does not wrap leaves no
 			// carry, so the fast pass goes on after it.
 			for (;;) {
-				word = fast_pass(word, last_word, lf, sp, sum);
+				word = fast_pass<ops, text>(word, last_word, lf, sp, sum,
+							    after_line_feed);
 				if (word == last_word)
 					return;
 				if (sum < sp)
@@ -216,7 +193,7 @@ template <class ops, class text> struct block_scanner {
 				const bitmap starts = (worked_out_again(lf) << 1) | after_line_feed;
 				drop_blank_lines(out, emit_from, sum & lf,
 						 {lf, sp, starts, (sp + starts) & ~sp}, word,
-						 place_of(word), place_of(word));
+						 place_of(word), place_of(word), true);
 				after_line_feed = lf >> (word_bytes - 1);
 				word += word_bytes;
 				if (word == last_word)

@@ -10,7 +10,8 @@
 //     line_feeds where it is a line feed, in spaces where it is a space.
 //   compact(word, keep, to): copies the bytes of a word whose bits are set
 //     in keep to `to`, in order; returns the end of the copy.  It may store
-//     up to copy_slack bytes past it.
+//     up to copy_slack bytes past it.  compacts_whole_words says that it
+//     costs the same whatever keep holds, so that a run more is free.
 //   blank_starts(blank_ends, lines): where the blank lines that end at the
 //     line feeds in blank_ends begin.
 //   copy_short(from, count, to): copies a run shorter than copy_below; it
@@ -50,6 +51,7 @@ struct portable_ops {
 
 	// A run of kept bytes at a time, each read with loads of a bitmap's
 	// size, a machine word, that stay inside the word.
+	static constexpr bool compacts_whole_words = false;
 	template <class bitmap>
 	static char *compact(const unsigned char *word, bitmap keep, char *to)
 	{

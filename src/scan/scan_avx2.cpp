@@ -26,10 +26,11 @@ template <class bitmap> inline bitmap byte_mask(__m256i matches)
 }
 
 // For each mask of 8 bytes, the positions of its set bits in order, one a
-// byte: the shuffle that moves those bytes to the front.
+// byte: the shuffle that moves those bytes to the front; and how many they
+// are, at the same stride, so that both are found from one register.
 struct compaction_table {
 	uint64_t shuffle[256];
-	unsigned char count[256];
+	uint64_t count[256];
 	constexpr compaction_table() : shuffle(), count()
 	{
 		for (unsigned mask = 0; mask < 256; mask++) {
@@ -37,7 +38,7 @@ struct compaction_table {
 			for (unsigned bit = 0; bit < 8; bit++)
 				if ((mask >> bit) & 1)
 					shuffle[mask] |= uint64_t(bit) << (8 * n++);
-			count[mask] = (unsigned char)n;
+			count[mask] = n;
 		}
 	}
 };
@@ -61,6 +62,7 @@ struct avx2_ops : portable_ops {
 
 	// 8 bytes at a time: one shuffle moves a piece's kept bytes to its
 	// front, and the next piece is stored over the rest.
+	static constexpr bool compacts_whole_words = true;
 	static char *compact(const unsigned char *word, bitmap keep, char *to)
 	{
 		for (unsigned at = 0; at < bits_of<bitmap>; at += 8) {
@@ -71,7 +73,7 @@ struct avx2_ops : portable_ops {
 				reinterpret_cast<const __m128i *>(&compaction.shuffle[mask]));
 			_mm_storel_epi64(reinterpret_cast<__m128i *>(to),
 					 _mm_shuffle_epi8(piece, shuffle));
-			to += compaction.count[mask];
+			to += size_t(compaction.count[mask]);
 		}
 		return to;
 	}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The translations of text mode on bytes, 32 at a time: a piece with no line
-// end is one load, one compare and one store.  Built with -mavx2 -mbmi, used
-// where the processor has them.
+// The translations of text mode on bytes, 32 at a time: a piece is stored
+// whole after one compare, and each line end in it costs a store more.
+// Built with -mavx2 -mbmi, used where the processor has them.
 #include "text_mode_pieces.h"
 
 #include <immintrin.h>

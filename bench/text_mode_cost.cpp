@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The Windows program's text-mode translation alone, built for Linux so that
-// callgrind can count it: standard input is read as src/platform/io_windows.cpp reads
-// a file (128 KiB, reads ending on a page boundary of the input), CR LF made
-// LF in place, and every byte then written with a CR before each LF through
-// a 256 KiB buffer, as if every line were kept.  The scan is left out.
+// callgrind can count it: standard input is read as
+// src/platform/io_windows.cpp reads a file (128 KiB, reads ending on a page
+// boundary of the input), CR LF made LF in place, and every byte then written
+// with a CR before each LF through the program's output buffer (256 KiB and
+// a page), as if every line were kept.  The scan is left out.
 //
 // usage: text_mode_cost < in > out
 #include "windows_text/text_mode.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -18,8 +18,7 @@ const size_t page = 4096;
 const size_t read_size = 128 * 1024;
 
 alignas(page) char block[read_size];
-alignas(page) char output_bytes[256 * 1024];
-size_t output_count;
+char output_bytes[2 * read_size + system_page];
 unsigned long long input_at;
 
 long read_input(void *, char *to, size_t size)
@@ -33,32 +32,16 @@ long read_input(void *, char *to, size_t size)
 	return got;
 }
 
-void write_output()
+void write_all(void *, const char *from, size_t count)
 {
-	for (size_t done = 0; done < output_count;) {
-		const ssize_t written =
-			write(STDOUT_FILENO, output_bytes + done, output_count - done);
+	while (count > 0) {
+		const ssize_t written = write(STDOUT_FILENO, from, count);
 		if (written <= 0) {
 			perror("text_mode_cost: write");
 			_exit(1);
 		}
-		done += size_t(written);
-	}
-	output_count = 0;
-}
-
-void add_output(text_output *out, const char *from, size_t count)
-{
-	while (count > 0) {
-		const size_t room = sizeof output_bytes - output_count;
-		if (room < expansion_room(1)) {
-			write_output();
-			continue;
-		}
-		const size_t take = std::min(count, (room - expansion_room(0)) / 2);
-		output_count += expand_line_feeds(out, from, take, output_bytes + output_count);
-		from += take;
-		count -= take;
+		from += written;
+		count -= size_t(written);
 	}
 }
 
@@ -67,9 +50,10 @@ void add_output(text_output *out, const char *from, size_t count)
 int main()
 {
 	text_input in;
-	text_output out;
+	output_buffer out;
 	start_text_input(&in, byte_units);
-	start_text_output(&out, byte_units);
+	start_output_buffer(&out, byte_units, output_bytes, sizeof output_bytes, 0, write_all,
+			    nullptr);
 	for (;;) {
 		const long got = read_text(&in, block, sizeof block, read_input, nullptr);
 		if (got < 0) {
@@ -79,9 +63,8 @@ int main()
 		if (got == 0)
 			break;
 		add_output(&out, block, size_t(got));
-		write_output();
+		write_output(&out);
 	}
-	output_count += finish_output(&out, output_bytes + output_count);
-	write_output();
+	finish_output_buffer(&out);
 	return 0;
 }

@@ -37,8 +37,8 @@ size_t translate_bytes(text_input *in, char *block, size_t size)
 	const char *from = block;
 	char *to = block;
 	for (;;) {
-		// Once 16 CRs are dropped, whole pieces can be moved.
-		if (from - to >= 16)
+		// Once 32 CRs are dropped, whole pieces can be moved.
+		if (from - to >= 32)
 			pieces.compact(from, end, to);
 		const char *cr = find_byte(pieces, from, end, '\r');
 		if (to != from)

@@ -11,17 +11,20 @@ struct byte_pieces {
 	// before it.
 	const char *(*skip_without)(const char *from, const char *end, char byte);
 	// Moves the bytes down to `to`, which is behind `from`, dropping each CR
-	// before an LF.
+	// before an LF; it moves none while `to` is less than 32 bytes behind.
 	void (*compact)(const char *&from, const char *end, char *&to);
 	// Copies the bytes to `to`, with a CR before each LF.
 	void (*expand)(const char *&from, const char *end, char *&to);
 };
 
-// 16 bytes at a time, with SSE2 (text_mode_sse2.cpp).
+// 16 and 32 bytes at a time, with SSE2 (text_mode_sse2.cpp).
 extern const byte_pieces sse2_pieces;
+// 32 bytes at a time, with AVX2 and BMI1 (text_mode_avx2.cpp).
+extern const byte_pieces avx2_pieces;
 
-// The pieces for this processor, chosen at the first call: SSE2's where it
-// has them, else ones that leave every byte to be done one at a time.
+// The pieces for this processor, chosen at the first call: AVX2's or SSE2's
+// where it has them, else ones that leave every byte to be done one at a
+// time.
 const byte_pieces &chosen_byte_pieces();
 
 #endif

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The translations of text mode on bytes, 16 at a time: a line costs a step
-// or two and no call.  Built with -msse2, used where the processor has it.
+// The translations of text mode on bytes, in 16-byte pieces, two a step where
+// they can: a line costs a step or two and no call.  Built with -msse2, used
+// where the processor has it.
 #include "text_mode_pieces.h"
 
 #include <emmintrin.h>
@@ -46,56 +47,68 @@ const char *skip_pieces_without(const char *from, const char *end, char byte)
 	return from;
 }
 
-// Moves 16 bytes at a time down to `to`, dropping each CR before an LF,
+// A bit for each of the 32 bytes of two pieces that is `byte`.
+unsigned mask_of_two(__m128i first, __m128i second, char byte)
+{
+	return unsigned(mask_of(first, byte)) | unsigned(mask_of(second, byte)) << 16;
+}
+
+// The mask without its first bit.
+unsigned without_first(unsigned mask)
+{
+	return mask & (mask - 1);
+}
+
+// Moves 32 bytes at a time down to `to`, dropping each CR before an LF,
 // while `to` is far enough behind that no store there reaches a byte still
-// to be read, and 32 bytes are left past the piece.  A piece holds one CR LF
-// at most, as a rule: its rest is moved down by a second store that, with
-// no CR LF, lands harmlessly past the piece and is written over.
+// to be read, and 64 bytes are left past the pieces: two pieces are stored
+// whole, and each CR LF in them moves the rest down by two stores of its own.
 void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 {
 	// Kept apart from the callers' pointers, which a store of a byte could
 	// otherwise change for all the compiler knows.
 	const char *from = from_at;
 	char *to = to_at;
-	while (from - to >= 16 && end - from > 32) {
-		const __m128i piece = load(from);
-		unsigned dropped = unsigned(mask_of(piece, '\r') & mask_of(load(from + 1), '\n'));
-		store(to, piece);
-		int at = first_of(dropped);
-		store(to + at, load(from + at + 1));
-		int moved = dropped != 0;
-		for (dropped &= dropped - 1; dropped; dropped &= dropped - 1, moved++) {
-			at = __builtin_ctz(dropped);
+	while (from - to >= 32 && end - from > 64) {
+		const __m128i first = load(from), second = load(from + 16);
+		unsigned dropped = mask_of_two(first, second, '\r') &
+				   mask_of_two(load(from + 1), load(from + 17), '\n');
+		store(to, first);
+		store(to + 16, second);
+		unsigned moved = 0;
+		for (; dropped; dropped = without_first(dropped), moved++) {
+			const unsigned at = unsigned(__builtin_ctz(dropped));
 			store(to + at - moved, load(from + at + 1));
+			store(to + at - moved + 16, load(from + at + 17));
 		}
-		from += 16;
-		to += 16 - moved;
+		from += 32;
+		to += 32 - moved;
 	}
 	from_at = from;
 	to_at = to;
 }
 
-// Copies 16 bytes at a time to `to`, with a CR put before each LF; one LF
-// of a piece is taken without a branch as above while 32 bytes are left.
+// Copies 32 bytes at a time to `to`, with a CR put before each LF, while 64
+// bytes are left: two pieces are stored whole, and each LF in them moves the
+// rest up by two stores of its own.
 void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 {
 	const char *from = from_at;
 	char *to = to_at;
-	while (end - from >= 32) {
-		const __m128i piece = load(from);
-		unsigned found = unsigned(mask_of(piece, '\n'));
-		store(to, piece);
-		int at = first_of(found);
-		store(to + at + 1, load(from + at));
-		to[at] = '\r';
-		int moved = found != 0;
-		for (found &= found - 1; found; found &= found - 1, moved++) {
-			at = __builtin_ctz(found);
+	while (end - from >= 64) {
+		const __m128i first = load(from), second = load(from + 16);
+		unsigned found = mask_of_two(first, second, '\n');
+		store(to, first);
+		store(to + 16, second);
+		unsigned moved = 0;
+		for (; found; found = without_first(found), moved++) {
+			const unsigned at = unsigned(__builtin_ctz(found));
 			store(to + at + moved + 1, load(from + at));
+			store(to + at + moved + 17, load(from + at + 16));
 			to[at + moved] = '\r';
 		}
-		from += 16;
-		to += 16 + moved;
+		from += 32;
+		to += 32 + moved;
 	}
 	// Near the end a piece is read again from each LF on.
 	while (end - from >= 16) {

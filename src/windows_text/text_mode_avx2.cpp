@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// The translations of text mode on bytes, 32 at a time: a piece is stored
+// whole after one compare, and each line end in it costs a store more.
+// Built with -mavx2 -mbmi, used where the processor has them.
+#include "text_mode_pieces.h"
+
+#include <immintrin.h>
+
+namespace {
+
+__m256i load(const char *from)
+{
+	return _mm256_loadu_si256((const __m256i *)from);
+}
+
+void store(char *to, __m256i piece)
+{
+	_mm256_storeu_si256((__m256i *)to, piece);
+}
+
+__m256i all(char byte)
+{
+	return _mm256_set1_epi8(byte);
+}
+
+// A bit for each byte of the piece that is the byte in `bytes`.
+unsigned mask_of(__m256i piece, __m256i bytes)
+{
+	return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(piece, bytes)));
+}
+
+// The place of the first bit of a 32-bit mask, or 32 when there is none.
+unsigned first_of(unsigned mask)
+{
+	return _tzcnt_u32(mask);
+}
+
+// The mask without its first bit.
+unsigned without_first(unsigned mask)
+{
+	return _blsr_u32(mask);
+}
+
+// Whether any of the 128 bytes from `from` on is the byte in `bytes`.
+bool any_of_128(const char *from, __m256i bytes)
+{
+	const __m256i found =
+		_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(load(from), bytes),
+						_mm256_cmpeq_epi8(load(from + 32), bytes)),
+				_mm256_or_si256(_mm256_cmpeq_epi8(load(from + 64), bytes),
+						_mm256_cmpeq_epi8(load(from + 96), bytes)));
+	return !_mm256_testz_si256(found, found);
+}
+
+// 128 bytes at a time, then 32.
+const char *skip_pieces_without(const char *from, const char *end, char byte)
+{
+	const __m256i bytes = all(byte);
+	while (end - from >= 128 && !any_of_128(from, bytes))
+		from += 128;
+	for (; end - from >= 32; from += 32) {
+		const unsigned found = mask_of(load(from), bytes);
+		if (found)
+			return from + first_of(found);
+	}
+	return from;
+}
+
+// As the SSE2 pieces do it, 32 bytes at a time: while `to` is a piece or
+// more behind `from` and 64 bytes are left past the piece, a piece is stored
+// whole and each CR LF in it moves the rest down by a store of its own.  The
+// first goes without a branch: with no CR LF it lands past the piece, on
+// bytes already read, and is written over.
+void compact_pieces(const char *&from_at, const char *end, char *&to_at)
+{
+	// Kept apart from the callers' pointers, which a store could otherwise
+	// change for all the compiler knows.
+	const char *from = from_at;
+	char *to = to_at;
+	const __m256i carriage_returns = all('\r'), line_feeds = all('\n');
+	while (from - to >= 32 && end - from > 64) {
+		const __m256i piece = load(from);
+		unsigned dropped =
+			mask_of(piece, carriage_returns) & mask_of(load(from + 1), line_feeds);
+		store(to, piece);
+		unsigned at = first_of(dropped);
+		store(to + at, load(from + at + 1));
+		unsigned moved = dropped != 0;
+		for (dropped = without_first(dropped); dropped;
+		     dropped = without_first(dropped), moved++) {
+			at = first_of(dropped);
+			store(to + at - moved, load(from + at + 1));
+		}
+		from += 32;
+		to += 32 - moved;
+	}
+	from_at = from;
+	to_at = to;
+}
+
+// Copies 32 bytes at a time to `to`, with a CR put before each LF, while 64
+// bytes are left: a piece is stored whole and each LF in it moves the rest
+// up by a store of its own, the first without a branch as above (with no LF
+// it lands past the piece's output, in the room of the bytes left).  The
+// last 63 bytes or fewer go 16 at a time.
+void expand_pieces(const char *&from_at, const char *end, char *&to_at)
+{
+	const char *from = from_at;
+	char *to = to_at;
+	const __m256i line_feeds = all('\n');
+	while (end - from >= 64) {
+		const __m256i piece = load(from);
+		unsigned found = mask_of(piece, line_feeds);
+		store(to, piece);
+		unsigned at = first_of(found);
+		store(to + at + 1, load(from + at));
+		to[at] = '\r';
+		unsigned moved = found != 0;
+		for (found = without_first(found); found; found = without_first(found), moved++) {
+			at = first_of(found);
+			store(to + at + moved + 1, load(from + at));
+			to[at + moved] = '\r';
+		}
+		from += 32;
+		to += 32 + moved;
+	}
+	from_at = from;
+	to_at = to;
+	sse2_pieces.expand(from_at, end, to_at);
+}
+
+} // namespace
+
+const byte_pieces avx2_pieces = {skip_pieces_without, compact_pieces, expand_pieces};

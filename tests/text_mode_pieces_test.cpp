@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+// Each set of vector pieces of text mode the processor can run, finished a
+// byte at a time as the translations finish them, against the translation
+// done a byte at a time all through: a CR, an LF or a CR LF at every place
+// about the edges of the pieces, text that is all line ends, random text
+// dense in them, and the output written into no more than its room.
+#include "processor/processor.h"
+#include "windows_text/text_mode.h"
+#include "windows_text/text_mode_pieces.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct pieces_path {
+	const char *name;
+	const byte_pieces *pieces;
+};
+
+std::vector<pieces_path> paths_here()
+{
+	std::vector<pieces_path> paths;
+#ifdef DROPBLANK_X86
+	if (has_sse2())
+		paths.push_back({"sse2", &sse2_pieces});
+	if (has_avx2())
+		paths.push_back({"avx2", &avx2_pieces});
+#endif
+	return paths;
+}
+
+std::string without_cr_before_lf(const std::string &text)
+{
+	std::string out;
+	for (size_t i = 0; i < text.size(); i++)
+		if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+			out += text[i];
+	return out;
+}
+
+std::string with_cr_before_lf(const std::string &text)
+{
+	std::string out;
+	for (char c : text) {
+		if (c == '\n')
+			out += '\r';
+		out += c;
+	}
+	return out;
+}
+
+// Where the search for `byte` ends once the pieces have gone as far as they
+// go; it fails the test when they went past one.
+size_t found_at(const byte_pieces &pieces, const std::string &text, char byte)
+{
+	const char *const start = text.data(), *const end = start + text.size();
+	const char *at = pieces.skip_without(start, end, byte);
+	EXPECT_LE(at, end);
+	EXPECT_EQ(std::find(start, at, byte), at) << "the pieces went past a match";
+	while (at < end && *at != byte)
+		at++;
+	return size_t(at - start);
+}
+
+// The text compacted in place, read from 16 bytes or more behind where its
+// output goes: the pieces are called once 16 CRs have been dropped.
+std::string compacted(const byte_pieces &pieces, const std::string &text, size_t behind)
+{
+	std::vector<char> block(behind + text.size());
+	std::copy(text.begin(), text.end(), block.begin() + long(behind));
+	const char *from = block.data() + behind, *const end = block.data() + block.size();
+	char *to = block.data();
+	pieces.compact(from, end, to);
+	for (; from < end; from++)
+		if (!(*from == '\r' && from + 1 < end && from[1] == '\n'))
+			*to++ = *from;
+	return std::string(block.data(), to);
+}
+
+// The text expanded into the room expansion_room gives it, less what held
+// bytes take; what follows the room must stay as it was.
+std::string expanded(const byte_pieces &pieces, const std::string &text)
+{
+	const size_t room = expansion_room(text.size()) - 2 * most_output_held, past = 64;
+	std::vector<char> out(room + past, '#');
+	const char *from = text.data(), *const end = from + text.size();
+	char *to = out.data();
+	pieces.expand(from, end, to);
+	for (; from < end; from++) {
+		if (*from == '\n')
+			*to++ = '\r';
+		*to++ = *from;
+	}
+	EXPECT_EQ(std::string(out.end() - past, out.end()), std::string(past, '#'))
+		<< "written past the room";
+	return std::string(out.data(), to);
+}
+
+void expect_translated(const pieces_path &path, const std::string &text)
+{
+	const byte_pieces &pieces = *path.pieces;
+	for (char byte : {'\r', '\n', '\x1a'})
+		ASSERT_EQ(found_at(pieces, text, byte),
+			  text.find(byte) == std::string::npos ? text.size() : text.find(byte))
+			<< path.name << ", byte " << int(byte) << ", text "
+			<< testing::PrintToString(text);
+	for (size_t behind : {16, 17, 31, 32, 33, 64})
+		ASSERT_EQ(compacted(pieces, text, behind), without_cr_before_lf(text))
+			<< path.name << ", behind " << behind << ", text "
+			<< testing::PrintToString(text);
+	ASSERT_EQ(expanded(pieces, text), with_cr_before_lf(text))
+		<< path.name << ", text " << testing::PrintToString(text);
+}
+
+TEST(TextModePieces, LineEndsAtEveryPlaceAboutThePieces)
+{
+	const std::vector<pieces_path> paths = paths_here();
+	if (paths.empty())
+		GTEST_SKIP() << "no vector pieces on this processor";
+	for (const pieces_path &path : paths) {
+		for (size_t size = 0; size <= 200; size++) {
+			for (const std::string mark : {"\n", "\r", "\r\n", "\x1a"}) {
+				for (size_t at = 0; at + mark.size() <= size; at++) {
+					std::string text(size, 'a');
+					text.replace(at, mark.size(), mark);
+					expect_translated(path, text);
+				}
+			}
+			expect_translated(path, std::string(size, '\n'));
+			std::string crlf;
+			while (crlf.size() <= size)
+				crlf += "\r\n";
+			expect_translated(path, crlf.substr(0, size));
+			expect_translated(path, crlf.substr(1, size));
+		}
+	}
+}
+
+TEST(TextModePieces, RandomTextDenseInLineEnds)
+{
+	const std::vector<pieces_path> paths = paths_here();
+	if (paths.empty())
+		GTEST_SKIP() << "no vector pieces on this processor";
+	std::mt19937 random(5);
+	const char alphabet[] = {'\r', '\n', 'a', ' ', '\x1a', '\0', '\xff'};
+	for (int trial = 0; trial < 2000; trial++) {
+		std::string text(random() % 700, 'a');
+		const unsigned kinds = 2 + random() % (sizeof alphabet - 1);
+		for (char &c : text)
+			c = alphabet[random() % kinds];
+		for (const pieces_path &path : paths)
+			expect_translated(path, text);
+	}
+}
+
+} // namespace

@@ -182,14 +182,28 @@ template <class ops, class text> struct block_scanner {
 				after_line_feed = 1;
 			}
 			// A word with blank lines whose sum does not wrap leaves no
-			// carry, so the fast pass goes on after it.
+			// carry, so the fast pass goes on after it; so does one whose
+			// last line's spaces end short in the next word.
 			for (;;) {
 				word = fast_pass<ops, text>(word, last_word, lf, sp, sum,
 							    after_line_feed);
 				if (word == last_word)
 					return;
-				if (sum < sp)
-					break;
+				if (sum < sp) {
+					const unsigned char *next = word + word_bytes;
+					bitmap next_lf, next_sp;
+					if ((sum & lf) || next == last_word)
+						break;
+					look_ahead<ops, text>(next, next_lf, next_sp);
+					if (!spaces_end_short_in_next<text>(sp, next_lf, next_sp))
+						break;
+					// The line is kept: in the next word it is like
+					// one that began at bit 0.
+					word = next;
+					classify(word, lf, sp);
+					after_line_feed = 1;
+					continue;
+				}
 				const bitmap starts = (worked_out_again(lf) << 1) | after_line_feed;
 				drop_blank_lines(out, emit_from, sum & lf,
 						 {lf, sp, starts, (sp + starts) & ~sp}, word,

@@ -150,6 +150,14 @@ template <class ops, class text> struct block_scanner {
 		return lf;
 	}
 
+	// Whether a word of the fast pass has blank lines, its sum worked out
+	// again so that the fast pass need not keep it.
+	__attribute__((always_inline)) bool has_blank_lines(bitmap lf, bitmap sp) const
+	{
+		const bitmap starts = (worked_out_again(lf) << 1) | after_line_feed;
+		return (sp + starts) & lf;
+	}
+
 	// Whether the leading spaces carried into a word end in it on a byte
 	// that is not a line feed, short of the window, on a line that began in
 	// this block: then the line is kept, and nothing is left to do for it.
@@ -192,7 +200,7 @@ template <class ops, class text> struct block_scanner {
 				if (sum < sp) {
 					const unsigned char *next = word + word_bytes;
 					bitmap next_lf, next_sp;
-					if ((sum & lf) || next == last_word)
+					if (has_blank_lines(lf, sp) || next == last_word)
 						break;
 					look_ahead<ops, text>(next, next_lf, next_sp);
 					if (!spaces_end_short_in_next<text>(sp, next_lf, next_sp))

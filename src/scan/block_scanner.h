@@ -141,13 +141,12 @@ template <class ops, class text> struct block_scanner {
 		after_line_feed = 0;
 	}
 
-	// The line feeds of a word, taken by the compiler as unknown: so it
-	// works a word's sums out again where it has more to do, rather than
-	// keep the fast pass's in registers for the few words that need them.
-	static bitmap worked_out_again(bitmap lf)
+	// Whether a word of the fast pass has blank lines, its sum worked out
+	// again so that the fast pass need not keep it.
+	__attribute__((always_inline)) bool has_blank_lines(bitmap lf, bitmap sp) const
 	{
-		asm("" : "+r"(lf));
-		return lf;
+		const bitmap starts = (worked_out_again(lf) << 1) | after_line_feed;
+		return (sp + starts) & lf;
 	}
 
 	// Whether the leading spaces carried into a word end in it on a byte
@@ -182,14 +181,28 @@ template <class ops, class text> struct block_scanner {
 				after_line_feed = 1;
 			}
 			// A word with blank lines whose sum does not wrap leaves no
-			// carry, so the fast pass goes on after it.
+			// carry, so the fast pass goes on after it; so does one whose
+			// last line's spaces end short in the next word.
 			for (;;) {
 				word = fast_pass<ops, text>(word, last_word, lf, sp, sum,
 							    after_line_feed);
 				if (word == last_word)
 					return;
-				if (sum < sp)
-					break;
+				if (sum < sp) {
+					const unsigned char *next = word + word_bytes;
+					bitmap next_lf, next_sp;
+					if (has_blank_lines(lf, sp) || next == last_word)
+						break;
+					look_ahead<ops, text>(next, next_lf, next_sp);
+					if (!spaces_end_short_in_next<text>(sp, next_lf, next_sp))
+						break;
+					// The line is kept: in the next word it is like
+					// one that began at bit 0.
+					word = next;
+					classify(word, lf, sp);
+					after_line_feed = 1;
+					continue;
+				}
 				const bitmap starts = (worked_out_again(lf) << 1) | after_line_feed;
 				drop_blank_lines(out, emit_from, sum & lf,
 						 {lf, sp, starts, (sp + starts) & ~sp}, word,

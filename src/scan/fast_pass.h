@@ -10,6 +10,50 @@
 
 namespace {
 
+// The line feeds of a word, taken by the compiler as unknown: so it works a
+// word's sums out again where it has more to do, rather than keep the fast
+// pass's in registers for the few words that need them.
+template <class bitmap> inline bitmap worked_out_again(bitmap lf)
+{
+	asm("" : "+r"(lf));
+	return lf;
+}
+
+// A word ends inside a line's leading spaces, its spaces in `sp`: whether
+// they end in the next word, whose bitmaps are next_lf and next_sp, on a
+// byte that is not a line feed and short of the window.  Then the line is
+// kept, and the next word can be taken as one where a line begins at bit 0.
+template <class text, class bitmap>
+inline bool spaces_end_short_in_next(bitmap sp, bitmap next_lf, bitmap next_sp)
+{
+	const bitmap next_nonspace = ~next_sp;
+	if (!next_nonspace)
+		return false;
+	const unsigned end = lowest_bit(next_nonspace);
+	if ((next_lf >> end) & 1)
+		return false;
+	// Spaces over two words fall short of the window but for single
+	// bytes in 64-byte words.
+	if constexpr (text::window < 2 * bits_of<bitmap>) {
+		// A word of spaces alone ends in a line that began at its bit 0.
+		const unsigned before = ~sp ? bits_above_highest<bitmap>(~sp) : bits_of<bitmap>;
+		return before + end < text::window;
+	}
+	return true;
+}
+
+// The bitmaps of a word before the scan takes it: ops that classify ahead
+// hand out their bitmaps in order, and are not moved on by a look.
+template <class ops, class text, class bitmap>
+__attribute__((always_inline)) inline void look_ahead(const unsigned char *word, bitmap &lf,
+						      bitmap &sp)
+{
+	if constexpr (ops::classifies_ahead)
+		ops::template look_ahead<text>(word, lf, sp);
+	else
+		ops::template classify<text>(word, lf, sp);
+}
+
 // Goes over the words from `word`, whose bitmaps lf and sp are made, and
 // stops at the first word that has more to do, with its bitmaps and their
 // sum, or at last_word.  It holds on to a word's bitmaps alone: a word with

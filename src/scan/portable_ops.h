@@ -46,7 +46,9 @@ struct portable_ops {
 	// reaches last_word; it returns the end of the words it classified.
 	// Its classify then ignores the word it is given and hands out the
 	// bitmaps in the order they were made, so it relies on the scan taking
-	// each word once, in order, and the tail last.
+	// each word once, in order, and the tail last; its look_ahead gives the
+	// next word's bitmaps without moving on, for a word looked at before it
+	// is taken.
 	static constexpr bool classifies_ahead = false;
 
 	// A run of kept bytes at a time, each read with loads of a bitmap's

@@ -188,17 +188,25 @@ struct scalar_ops : portable_ops {
 		return end;
 	}
 
-	// Gives the bitmaps of the scan's next word.
+	// Gives the bitmaps of the scan's next word, and stays on it.
 	template <class text>
 	__attribute__((always_inline)) static void
-	classify(const unsigned char *, machine_word &line_feeds, machine_word &spaces)
+	look_ahead(const unsigned char *, machine_word &line_feeds, machine_word &spaces)
 	{
 		line_feeds = ~load_word(next_bitmaps->bytes + line_feeds_at);
 		spaces = ~load_word(next_bitmaps->bytes + spaces_at);
-		next_bitmaps++;
 		if constexpr (text::unit == 2)
 			unit_bitmaps<text>(units_matched(line_feeds), units_matched(spaces),
 					   line_feeds, spaces);
+	}
+
+	// Gives the bitmaps of the scan's next word, and moves on past it.
+	template <class text>
+	__attribute__((always_inline)) static void
+	classify(const unsigned char *word, machine_word &line_feeds, machine_word &spaces)
+	{
+		look_ahead<text>(word, line_feeds, spaces);
+		next_bitmaps++;
 	}
 };
 

@@ -96,40 +96,35 @@ const showing showings[] = {
 	 u"\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\r\n"},
 };
 
+// Shows each text in runs of every size through buffers of each size, and
+// hands check what was handed over and how it was shown.
+template <class Check> void show_every_way(Check check)
+{
+	for (const showing &s : showings)
+		for (size_t run = 1; run <= s.text.size(); run++)
+			for (size_t capacity : {2, 3, 5, 64})
+				check(s, show(s.encoding, s.mark_length, s.text, run, capacity),
+				      std::string(s.what) + ", runs of " + std::to_string(run) +
+					      ", buffer " + std::to_string(capacity));
+}
+
 TEST(ConsoleText, CharactersWithCrLfAndNoMark)
 {
-	for (const showing &s : showings) {
-		for (size_t run = 1; run <= s.text.size(); run++) {
-			for (size_t capacity : {2, 3, 5, 64}) {
-				const handed_over out =
-					show(s.encoding, s.mark_length, s.text, run, capacity);
-				EXPECT_EQ(out.units, s.shown)
-					<< s.what << ", runs of " << run << ", buffer " << capacity;
-			}
-		}
-	}
+	show_every_way([](const showing &s, const handed_over &out, const std::string &how) {
+		EXPECT_EQ(out.units, s.shown) << how;
+	});
 }
 
 // A pair cut by the end of a run or of the buffer waits for its second half.
 TEST(ConsoleText, PairsAreHandedOverWhole)
 {
-	for (const showing &s : showings) {
-		for (size_t run = 1; run <= s.text.size(); run++) {
-			for (size_t capacity : {2, 3, 5, 64}) {
-				const handed_over out =
-					show(s.encoding, s.mark_length, s.text, run, capacity);
-				for (const std::u16string &w : out.writes) {
-					ASSERT_FALSE(w.empty()) << s.what;
-					EXPECT_FALSE(w.back() >= 0xd800 && w.back() < 0xdc00)
-						<< s.what << ", runs of " << run << ", buffer "
-						<< capacity;
-					EXPECT_FALSE(w.front() >= 0xdc00 && w.front() < 0xe000)
-						<< s.what << ", runs of " << run << ", buffer "
-						<< capacity;
-				}
-			}
+	show_every_way([](const showing &s, const handed_over &out, const std::string &how) {
+		for (const std::u16string &w : out.writes) {
+			ASSERT_FALSE(w.empty()) << s.what;
+			EXPECT_FALSE(w.back() >= 0xd800 && w.back() < 0xdc00) << how;
+			EXPECT_FALSE(w.front() >= 0xdc00 && w.front() < 0xe000) << how;
 		}
-	}
+	});
 }
 
 } // namespace

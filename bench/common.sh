@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # What the benchmark scripts share, sourced from the top of the tree with
 # size_mb, size (in bytes), dir and runs set: the corpora, the interleaved
-# rounds and the median.
+# rounds, the median and the instructions counted under qemu-user.
 
 # repeat_to FILE: repeats standard input into FILE until it holds $size bytes.
 repeat_to() {
@@ -74,3 +74,16 @@ awk_median='function median(a, k,   i, j, v) {
 }
 '
 
+# qemu_instructions OUTPUT QEMU [OPTION...] PROGRAM: the instructions that
+# PROGRAM runs under qemu-user, QEMU with its options, on standard input,
+# counted with the plugin bench/qemu_instructions.cpp (built into $dir where
+# it is missing or older than its source); the program's output goes to
+# OUTPUT.
+qemu_instructions() {
+	local output=$1 qemu=$2 plugin=$dir/qemu_instructions.so
+	shift 2
+	[ "$plugin" -nt bench/qemu_instructions.cpp ] ||
+		g++ -O2 -shared -fPIC bench/qemu_instructions.cpp -o "$plugin"
+	"$qemu" -plugin "$plugin" "$@" 2>&1 > "$output" |
+		awk '/^instructions: / { print $2 }'
+}

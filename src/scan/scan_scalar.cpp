@@ -20,6 +20,7 @@ namespace {
 
 const machine_word low_bits = each_byte<machine_word>(0x7f);
 const machine_word high_bits = each_byte<machine_word>(0x80);
+const machine_word low_ones = each_byte<machine_word>(0x01);
 
 // Where the byte order puts a word's top byte first in memory.
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -62,16 +63,19 @@ template <class text> constexpr machine_word eight_bytes_of(uint32_t unit)
 	return bytes;
 }
 
-// Sets the top bit of each byte of word that differs from its byte in
-// `pattern`, whose top bits are clear, and clears every other bit.  Adding
-// 0x7f to the low seven bits of a byte carries into its top bit exactly when
-// they are not zero, and never out of the byte.  Where no byte has its top
-// bit set, the low seven bits are the byte.
-template <machine_word pattern, bool ascii> inline machine_word differs_from(machine_word word)
+// Sets the top bit of each byte of word that matches its byte in `pattern`,
+// whose top bits are clear, and clears every other bit.  Xored with the
+// pattern's byte, a byte's low seven bits are zero where they match; xored
+// with 0x7f as well, they are 0x7f less that, so adding one carries into the
+// top bit exactly where they match, and never out of the byte.  The bitmaps
+// come out as the scan takes them, with no step to invert them.  Where no
+// byte has its top bit set, the low seven bits are the byte; a byte whose
+// top bit is set matches none.
+template <machine_word pattern, bool ascii> inline machine_word matches(machine_word word)
 {
 	if (ascii)
-		return ((word ^ pattern) + low_bits) & high_bits;
-	return ((((word & low_bits) ^ pattern) + low_bits) | word) & high_bits;
+		return ((word ^ (pattern ^ low_bits)) + low_ones) & high_bits;
+	return ((((word & low_bits) ^ (pattern ^ low_bits)) + low_ones) & ~word) & high_bits;
 }
 
 // Gathers the top bits of eight bytes into the top byte of a machine word,
@@ -86,19 +90,19 @@ inline machine_word top_bits_to_top_byte(const machine_word tops[eight_bytes::co
 		return ((tops[0] >> 4) | tops[1]) * 0x00204081;
 }
 
-// Where eight bytes differ from their byte in `pattern`, gathered into the
-// top byte.
+// Where eight bytes match their byte in `pattern`, gathered into the top
+// byte.
 template <machine_word pattern, bool ascii>
-inline machine_word where_differs(const eight_bytes &eight)
+inline machine_word where_matches(const eight_bytes &eight)
 {
 	machine_word tops[eight_bytes::count];
 	for (unsigned i = 0; i < eight_bytes::count; i++)
-		tops[i] = differs_from<pattern, ascii>(eight.pieces[i]);
+		tops[i] = matches<pattern, ascii>(eight.pieces[i]);
 	return top_bits_to_top_byte(tops);
 }
 
-// The bitmaps of a piece, where the bytes differ from their byte of a line
-// feed and where they differ from their byte of a space: for each word and for the bytes after the
+// The bitmaps of a piece, where the bytes match their byte of a line feed
+// and where they match their byte of a space: for each word and for the bytes after the
 // last whole word, each bitmap with room beside it for the spill.  One scan runs at a time.
 const size_t piece_words = 2048;
 struct word_bitmaps {
@@ -131,9 +135,9 @@ __attribute__((always_inline)) inline machine_word classify_word(const unsigned 
 		for (machine_word piece : eight.pieces)
 			tops |= piece;
 		store_top_byte(to->bytes + line_feeds_at, at,
-			       where_differs<eight_bytes_of<text>(text::line_feed), ascii>(eight));
+			       where_matches<eight_bytes_of<text>(text::line_feed), ascii>(eight));
 		store_top_byte(to->bytes + spaces_at, at,
-			       where_differs<eight_bytes_of<text>(text::space), ascii>(eight));
+			       where_matches<eight_bytes_of<text>(text::space), ascii>(eight));
 	}
 	return tops & high_bits;
 }
@@ -193,8 +197,8 @@ struct scalar_ops : portable_ops {
 	__attribute__((always_inline)) static void
 	look_ahead(const unsigned char *, machine_word &line_feeds, machine_word &spaces)
 	{
-		line_feeds = ~load_word(next_bitmaps->bytes + line_feeds_at);
-		spaces = ~load_word(next_bitmaps->bytes + spaces_at);
+		line_feeds = load_word(next_bitmaps->bytes + line_feeds_at);
+		spaces = load_word(next_bitmaps->bytes + spaces_at);
 		if constexpr (text::unit == 2)
 			unit_bitmaps<text>(units_matched(line_feeds), units_matched(spaces),
 					   line_feeds, spaces);

@@ -14,16 +14,6 @@
 
 namespace {
 
-// The bytes of the blank lines that end at the line feeds in blank_ends:
-// each is the bits from its start up to its line feed, the bit above the
-// line feed less the bit of the start.
-template <class ops, class bitmap>
-__attribute__((always_inline)) inline bitmap blank_bytes(bitmap blank_ends,
-							 const word_lines<bitmap> &lines)
-{
-	return (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
-}
-
 // Drops the blank lines that end at the line feeds in blank_ends, passing
 // on the runs before them from emit_from, the first byte not yet passed on
 // nor dropped, which it moves past the last.  A blank line begins after the
@@ -52,7 +42,9 @@ drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
 	// Several: the run up to the first is passed on, and the kept bytes
 	// of the word after it are copied out together; where the ops compact
 	// whole words, a run that begins in the word is copied with them.
-	const bitmap blank = blank_bytes<ops>(blank_ends, lines);
+	// Each blank line is the bits from its start up to its line feed: the
+	// bit above the line feed less the bit of the start.
+	const bitmap blank = (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
 	bitmap kept = ~blank;
 	rest_kept &= ops::compacts_whole_words;
 	if (!ops::compacts_whole_words || follows(word_at, emit_from)) {

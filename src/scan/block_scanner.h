@@ -37,6 +37,13 @@ namespace {
 template <class ops, class text> struct block_scanner {
 	typedef typename ops::bitmap bitmap;
 	static constexpr unsigned word_bytes = bits_of<bitmap>;
+	// Words of short lines are copied out word after word (see
+	// copy_words_of_short_lines) in 32-byte words, where what a word costs
+	// whatever its lines hold is paid twice as often a byte.  On 64-byte
+	// words it saved a fifth on double-spaced text, but g++ 12 laid out the
+	// rest of the scan worse, 2.3% more on source text.
+	static constexpr bool copies_words_of_short_lines =
+		ops::compacts_whole_words && word_bytes == 32;
 
 	kept_output<ops> out;
 	const char *block;
@@ -180,8 +187,11 @@ template <class ops, class text> struct block_scanner {
 			bitmap sum;
 			if (__builtin_add_overflow(sp, starts, &sum) || !several_set(sum & lf))
 				break;
-			out.copy_word(word,
-				      ~blank_bytes<ops>(sum & lf, {lf, sp, starts, sum & ~sp}));
+			// The blank lines' bytes, as drop_blank_lines finds them.
+			const bitmap blank_ends = sum & lf;
+			out.copy_word(word, ~((blank_ends << 1) -
+					      ops::blank_starts(blank_ends,
+								{lf, sp, starts, sum & ~sp})));
 			after = lf >> (word_bytes - 1);
 		}
 		after_line_feed = after;
@@ -235,13 +245,19 @@ template <class ops, class text> struct block_scanner {
 						 place_of(word), place_of(word), true);
 				after_line_feed = lf >> (word_bytes - 1);
 				word += word_bytes;
-				if (ops::compacts_whole_words &&
-				    __builtin_expect(emit_from == place_of(word), 0))
-					word = copy_words_of_short_lines(word, last_word, lf, sp);
-				else if (word != last_word)
+				if constexpr (copies_words_of_short_lines) {
+					if (__builtin_expect(emit_from == place_of(word), 0))
+						word = copy_words_of_short_lines(word, last_word,
+										 lf, sp);
+					else if (word != last_word)
+						classify(word, lf, sp);
+					if (word == last_word)
+						return;
+				} else {
+					if (word == last_word)
+						return;
 					classify(word, lf, sp);
-				if (word == last_word)
-					return;
+				}
 			}
 			word_ending_in_leading_spaces(word, worked_out_again(lf), sp,
 						      place_of(word));

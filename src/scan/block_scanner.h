@@ -41,7 +41,7 @@ template <class ops, class text> struct block_scanner {
 	// copy_words_of_short_lines) in 32-byte words, where what a word costs
 	// whatever its lines hold is paid twice as often a byte.  On 64-byte
 	// words it saved a fifth on double-spaced text, but g++ 12 laid out the
-	// rest of the scan worse, 2.3% more on source text.
+	// rest of the scan worse, 1.7% more on source text (4.7% on AVX2).
 	static constexpr bool copies_words_of_short_lines =
 		ops::compacts_whole_words && word_bytes == 32;
 

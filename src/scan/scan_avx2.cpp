@@ -67,7 +67,7 @@ struct avx2_ops : portable_ops {
 	{
 		// Hidden from the compiler, the tables' address is one register:
 		// g++ on i686 finds them from two, one of them reloaded each word.
-		// On x86-64 each is an address relative to the code, in no register.
+		// On x86-64 it finds both from one already, and hiding it cost 2%.
 		const compaction_table *table = &compaction;
 		if constexpr (sizeof(void *) == 4)
 			asm("" : "+r"(table));

@@ -65,15 +65,21 @@ struct avx2_ops : portable_ops {
 	static constexpr bool compacts_whole_words = true;
 	static char *compact(const unsigned char *word, bitmap keep, char *to)
 	{
+		// Hidden from the compiler, the tables' address is one register:
+		// g++ on i686 finds them from two, one of them reloaded each word.
+		// On x86-64 it finds both from one already, and hiding it cost 2%.
+		const compaction_table *table = &compaction;
+		if constexpr (sizeof(void *) == 4)
+			asm("" : "+r"(table));
 		for (unsigned at = 0; at < bits_of<bitmap>; at += 8) {
 			const unsigned mask = (keep >> at) & 0xff;
 			__m128i piece =
 				_mm_loadl_epi64(reinterpret_cast<const __m128i *>(word + at));
 			__m128i shuffle = _mm_loadl_epi64(
-				reinterpret_cast<const __m128i *>(&compaction.shuffle[mask]));
+				reinterpret_cast<const __m128i *>(&table->shuffle[mask]));
 			_mm_storel_epi64(reinterpret_cast<__m128i *>(to),
 					 _mm_shuffle_epi8(piece, shuffle));
-			to += size_t(compaction.count[mask]);
+			to += size_t(table->count[mask]);
 		}
 		return to;
 	}

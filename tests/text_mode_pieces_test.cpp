@@ -28,7 +28,7 @@ std::vector<pieces_path> paths_here()
 #ifdef DROPBLANK_X86
 	if (has_sse2())
 		paths.push_back({"sse2", &sse2_pieces});
-	if (has_avx2())
+	if (has_avx2_and_bmi1())
 		paths.push_back({"avx2", &avx2_pieces});
 #endif
 	return paths;

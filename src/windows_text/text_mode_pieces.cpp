@@ -16,7 +16,7 @@ const byte_pieces no_pieces = {skip_none, move_none, move_none};
 const byte_pieces &pieces_for_processor()
 {
 #ifdef DROPBLANK_X86
-	if (has_avx2())
+	if (has_avx2_and_bmi1())
 		return avx2_pieces;
 	if (has_sse2())
 		return sse2_pieces;

@@ -41,25 +41,34 @@ unsigned without_first(unsigned mask)
 	return _blsr_u32(mask);
 }
 
-// Whether any of the 128 bytes from `from` on is the byte in `bytes`.
-bool any_of_128(const char *from, __m256i bytes)
+// A bit for each byte of the piece that is a CR or a Ctrl-Z.
+unsigned stops_of(__m256i piece)
 {
-	const __m256i found =
-		_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(load(from), bytes),
-						_mm256_cmpeq_epi8(load(from + 32), bytes)),
-				_mm256_or_si256(_mm256_cmpeq_epi8(load(from + 64), bytes),
-						_mm256_cmpeq_epi8(load(from + 96), bytes)));
+	return unsigned(_mm256_movemask_epi8(_mm256_or_si256(
+		_mm256_cmpeq_epi8(piece, all('\r')), _mm256_cmpeq_epi8(piece, all('\x1a')))));
+}
+
+// Whether any of the 128 bytes from `from` on is a CR or a Ctrl-Z.
+bool any_stop_in_128(const char *from)
+{
+	const __m256i carriage_returns = all('\r'), ctrl_zs = all('\x1a');
+	__m256i found = _mm256_setzero_si256();
+	for (int at = 0; at < 128; at += 32) {
+		const __m256i piece = load(from + at);
+		found = _mm256_or_si256(found,
+					_mm256_or_si256(_mm256_cmpeq_epi8(piece, carriage_returns),
+							_mm256_cmpeq_epi8(piece, ctrl_zs)));
+	}
 	return !_mm256_testz_si256(found, found);
 }
 
 // 128 bytes at a time, then 32.
-const char *skip_pieces_without(const char *from, const char *end, char byte)
+const char *skip_pieces_to_cr_or_ctrl_z(const char *from, const char *end)
 {
-	const __m256i bytes = all(byte);
-	while (end - from >= 128 && !any_of_128(from, bytes))
+	while (end - from >= 128 && !any_stop_in_128(from))
 		from += 128;
 	for (; end - from >= 32; from += 32) {
-		const unsigned found = mask_of(load(from), bytes);
+		const unsigned found = stops_of(load(from));
 		if (found)
 			return from + first_of(found);
 	}
@@ -67,7 +76,8 @@ const char *skip_pieces_without(const char *from, const char *end, char byte)
 }
 
 // As the SSE2 pieces do it, 32 bytes at a time: while `to` is a piece or
-// more behind `from` and 64 bytes are left past the piece, a piece is stored
+// more behind `from`, 64 bytes are left past the piece and it holds no
+// Ctrl-Z, a piece is stored
 // whole and each CR LF in it moves the rest down by a store of its own.  The
 // first goes without a branch: with no CR LF it lands past the piece, on
 // bytes already read, and is written over.
@@ -77,9 +87,11 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 	// change for all the compiler knows.
 	const char *from = from_at;
 	char *to = to_at;
-	const __m256i carriage_returns = all('\r'), line_feeds = all('\n');
+	const __m256i carriage_returns = all('\r'), line_feeds = all('\n'), ctrl_zs = all('\x1a');
 	while (from - to >= 32 && end - from > 64) {
 		const __m256i piece = load(from);
+		if (mask_of(piece, ctrl_zs))
+			break;
 		unsigned dropped =
 			mask_of(piece, carriage_returns) & mask_of(load(from + 1), line_feeds);
 		store(to, piece);
@@ -131,4 +143,4 @@ void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 
 } // namespace
 
-const byte_pieces avx2_pieces = {skip_pieces_without, compact_pieces, expand_pieces};
+const byte_pieces avx2_pieces = {skip_pieces_to_cr_or_ctrl_z, compact_pieces, expand_pieces};

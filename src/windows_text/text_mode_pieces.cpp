@@ -4,7 +4,7 @@
 
 namespace {
 
-const char *skip_none(const char *from, const char *, char)
+const char *skip_none(const char *from, const char *)
 {
 	return from;
 }

@@ -88,7 +88,10 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 	const char *from = from_at;
 	char *to = to_at;
 	const __m256i carriage_returns = all('\r'), line_feeds = all('\n'), ctrl_zs = all('\x1a');
-	while (from - to >= 32 && end - from > 64) {
+	if (from - to < 32)
+		return;
+	// `to` only falls further behind.
+	while (end - from > 64) {
 		const __m256i piece = load(from);
 		if (mask_of(piece, ctrl_zs))
 			break;

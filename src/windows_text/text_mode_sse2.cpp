@@ -85,7 +85,10 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 	// otherwise change for all the compiler knows.
 	const char *from = from_at;
 	char *to = to_at;
-	while (from - to >= 32 && end - from > 64) {
+	if (from - to < 32)
+		return;
+	// `to` only falls further behind.
+	while (end - from > 64) {
 		const __m128i first = load(from), second = load(from + 16);
 		if (mask_of_two(first, second, '\x1a'))
 			break;

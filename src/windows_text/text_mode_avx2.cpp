@@ -77,10 +77,11 @@ const char *skip_pieces_to_cr_or_ctrl_z(const char *from, const char *end)
 
 // As the SSE2 pieces do it, 32 bytes at a time: while `to` is a piece or
 // more behind `from`, 64 bytes are left past the piece and it holds no
-// Ctrl-Z, a piece is stored
-// whole and each CR LF in it moves the rest down by a store of its own.  The
-// first goes without a branch: with no CR LF it lands past the piece, on
-// bytes already read, and is written over.
+// Ctrl-Z, a piece is stored whole and each CR LF in it moves the rest down
+// by a store of its own.  The first two go without a branch, as a line of
+// text ends once or twice in a piece, unforeseeably: a store for a CR LF the
+// piece lacks lands past its output, on bytes already read, and is written
+// over.
 void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 {
 	// Kept apart from the callers' pointers, which a store could otherwise
@@ -101,6 +102,10 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 		unsigned at = first_of(dropped);
 		store(to + at, load(from + at + 1));
 		unsigned moved = dropped != 0;
+		dropped = without_first(dropped);
+		at = first_of(dropped);
+		store(to + at - moved, load(from + at + 1));
+		moved += dropped != 0;
 		for (dropped = without_first(dropped); dropped;
 		     dropped = without_first(dropped), moved++) {
 			at = first_of(dropped);
@@ -115,9 +120,9 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 
 // Copies 32 bytes at a time to `to`, with a CR put before each LF, while 64
 // bytes are left: a piece is stored whole and each LF in it moves the rest
-// up by a store of its own, the first without a branch as above (with no LF
-// it lands past the piece's output, in the room of the bytes left).  The
-// last 63 bytes or fewer go 16 at a time.
+// up by a store of its own, the first two without a branch as above (for an
+// LF the piece lacks it lands past the piece's output, in the room of the
+// bytes left).  The last 63 bytes or fewer go 16 at a time.
 void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 {
 	const char *from = from_at;
@@ -131,6 +136,11 @@ void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 		store(to + at + 1, load(from + at));
 		to[at] = '\r';
 		unsigned moved = found != 0;
+		found = without_first(found);
+		at = first_of(found);
+		store(to + at + moved + 1, load(from + at));
+		to[at + moved] = '\r';
+		moved += found != 0;
 		for (found = without_first(found); found; found = without_first(found), moved++) {
 			at = first_of(found);
 			store(to + at + moved + 1, load(from + at));

@@ -118,13 +118,70 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 	to_at = to;
 }
 
+// The bytes of `piece` from the `at`th on, moved to its front, with zeros
+// after them: a shuffle whose indices run on from `at` into ones that give
+// zero.
+__m128i bytes_from(__m128i piece, unsigned at)
+{
+	static const signed char indices[32] = {0,    1,    2,    3,    4,    5,    6,    7,
+						8,    9,    10,   11,   12,   13,   14,   15,
+						-128, -128, -128, -128, -128, -128, -128, -128,
+						-128, -128, -128, -128, -128, -128, -128, -128};
+	return _mm_shuffle_epi8(piece, _mm_loadu_si128((const __m128i *)(indices + at)));
+}
+
+// The last bytes, fewer than 16, of a text that has 16 or more: read as the
+// 16 that end where it does, so that nothing past its end is read, and moved
+// to the front; stored whole, and each LF in them moves the rest up by a
+// store of its own.
+void expand_last_bytes(const char *&from, const char *end, char *&to)
+{
+	const unsigned count = unsigned(end - from);
+	const __m128i last = bytes_from(_mm_loadu_si128((const __m128i *)(end - 16)), 16 - count);
+	unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(last, _mm_set1_epi8('\n'))));
+	_mm_storeu_si128((__m128i *)to, last);
+	unsigned moved = 0;
+	for (; found; found = without_first(found), moved++) {
+		const unsigned at = first_of(found);
+		_mm_storeu_si128((__m128i *)(to + at + moved + 1), bytes_from(last, at));
+		to[at + moved] = '\r';
+	}
+	from = end;
+	to += count + moved;
+}
+
+// The end of a text that began at `start`, fewer than 64 bytes: a piece is
+// read again from each LF on, while 32 bytes are left, and while 16 are;
+// the last bytes go as expand_last_bytes takes them, where the text has 16
+// bytes.  Most runs of kept lines are a few hundred bytes, so the end of
+// each is worth the care.
+void expand_end(const char *start, const char *&from, const char *end, char *&to)
+{
+	while (end - from >= 32) {
+		const __m256i piece = load(from);
+		store(to, piece);
+		const unsigned found = mask_of(piece, all('\n'));
+		const unsigned at = first_of(found);
+		to += at;
+		from += at;
+		if (found) {
+			*to++ = '\r';
+			*to++ = *from++;
+		}
+	}
+	sse2_pieces.expand(from, end, to);
+	if (end - start >= 16 && from < end)
+		expand_last_bytes(from, end, to);
+}
+
 // Copies 32 bytes at a time to `to`, with a CR put before each LF, while 64
 // bytes are left: a piece is stored whole and each LF in it moves the rest
 // up by a store of its own, the first two without a branch as above (for an
 // LF the piece lacks it lands past the piece's output, in the room of the
-// bytes left).  The last 63 bytes or fewer go 16 at a time.
+// bytes left).  The rest goes as expand_end takes it.
 void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 {
+	const char *const start = from_at;
 	const char *from = from_at;
 	char *to = to_at;
 	const __m256i line_feeds = all('\n');
@@ -151,7 +208,7 @@ void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 	}
 	from_at = from;
 	to_at = to;
-	sse2_pieces.expand(from_at, end, to_at);
+	expand_end(start, from_at, end, to_at);
 }
 
 } // namespace

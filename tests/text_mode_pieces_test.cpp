@@ -28,7 +28,7 @@ std::vector<pieces_path> paths_here()
 #ifdef DROPBLANK_X86
 	if (has_sse2())
 		paths.push_back({"sse2", &sse2_pieces});
-	if (has_avx2())
+	if (has_avx2_and_bmi1())
 		paths.push_back({"avx2", &avx2_pieces});
 #endif
 	return paths;
@@ -54,21 +54,27 @@ std::string with_cr_before_lf(const std::string &text)
 	return out;
 }
 
-// Where the search for `byte` ends once the pieces have gone as far as they
-// go; it fails the test when they went past one.
-size_t found_at(const byte_pieces &pieces, const std::string &text, char byte)
+bool is_cr_or_ctrl_z(char byte)
+{
+	return byte == '\r' || byte == '\x1a';
+}
+
+// Where the search for a CR or a Ctrl-Z ends once the pieces have gone as far
+// as they go; it fails the test when they went past one.
+size_t found_at(const byte_pieces &pieces, const std::string &text)
 {
 	const char *const start = text.data(), *const end = start + text.size();
-	const char *at = pieces.skip_without(start, end, byte);
+	const char *at = pieces.skip_to_cr_or_ctrl_z(start, end);
 	EXPECT_LE(at, end);
-	EXPECT_EQ(std::find(start, at, byte), at) << "the pieces went past a match";
-	while (at < end && *at != byte)
+	EXPECT_EQ(std::find_if(start, at, is_cr_or_ctrl_z), at) << "the pieces went past a match";
+	while (at < end && !is_cr_or_ctrl_z(*at))
 		at++;
 	return size_t(at - start);
 }
 
 // The text compacted in place, read from 16 bytes or more behind where its
-// output goes: the pieces are called once 16 CRs have been dropped.
+// output goes: the pieces are called once 16 CRs have been dropped, and stop
+// before a Ctrl-Z.
 std::string compacted(const byte_pieces &pieces, const std::string &text, size_t behind)
 {
 	std::vector<char> block(behind + text.size());
@@ -76,6 +82,8 @@ std::string compacted(const byte_pieces &pieces, const std::string &text, size_t
 	const char *from = block.data() + behind, *const end = block.data() + block.size();
 	char *to = block.data();
 	pieces.compact(from, end, to);
+	const size_t moved = size_t(from - (block.data() + behind));
+	EXPECT_EQ(text.find('\x1a'), text.find('\x1a', moved)) << "the pieces went past a Ctrl-Z";
 	for (; from < end; from++)
 		if (!(*from == '\r' && from + 1 < end && from[1] == '\n'))
 			*to++ = *from;
@@ -104,11 +112,9 @@ std::string expanded(const byte_pieces &pieces, const std::string &text)
 void expect_translated(const pieces_path &path, const std::string &text)
 {
 	const byte_pieces &pieces = *path.pieces;
-	for (char byte : {'\r', '\n', '\x1a'})
-		ASSERT_EQ(found_at(pieces, text, byte),
-			  text.find(byte) == std::string::npos ? text.size() : text.find(byte))
-			<< path.name << ", byte " << int(byte) << ", text "
-			<< testing::PrintToString(text);
+	const size_t stop = text.find_first_of("\r\x1a");
+	ASSERT_EQ(found_at(pieces, text), stop == std::string::npos ? text.size() : stop)
+		<< path.name << ", text " << testing::PrintToString(text);
 	for (size_t behind : {16, 17, 31, 32, 33, 64})
 		ASSERT_EQ(compacted(pieces, text, behind), without_cr_before_lf(text))
 			<< path.name << ", behind " << behind << ", text "

@@ -75,17 +75,23 @@ TEST(TextMode, RandomInputInPiecesOfEverySize)
 	}
 }
 
-// Blocks as the program reads them, from a file and from a pipe.
+// Blocks as the program reads them, from a file and from a pipe; a Ctrl-Z
+// far into a block, where its CR LFs before it are moved in whole pieces.
 TEST(TextMode, RandomInputInReadsOfTheProgram)
 {
 	std::mt19937 random(4);
 	for (text_units units : all_units) {
-		const std::string raw = random_text(random, units, 400000, false);
-		const std::string want = model_read(raw, units);
-		for (size_t piece : {1 << 17, 1 << 16, 4000})
-			EXPECT_TRUE(
-				same_bytes(read_all(raw, units, 1 << 17, fixed(piece)).text, want))
-				<< "units " << units << ", pieces of " << piece;
+		const std::string text = random_text(random, units, 400000, false);
+		const std::string ended =
+			text.substr(0, 300000) + unit_bytes(0x1a, units) + text.substr(300000);
+		for (const std::string &raw : {text, ended}) {
+			const std::string want = model_read(raw, units);
+			for (size_t piece : {1 << 17, 1 << 16, 4000})
+				EXPECT_TRUE(same_bytes(
+					read_all(raw, units, 1 << 17, fixed(piece)).text, want))
+					<< "units " << units << ", pieces of " << piece << ", "
+					<< (raw.size() > text.size() ? "a Ctrl-Z" : "no Ctrl-Z");
+		}
 	}
 }
 

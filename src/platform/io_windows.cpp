@@ -17,6 +17,7 @@
 #include "windows_error.h"
 #include "windows_text/text_mode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,14 @@ const size_t read_size = 128 * 1024;
 // Reads end on a page boundary of the input where they can, as the output
 // is laid where it lands in a page (text_mode.h).
 unsigned long long input_at;
+
+// A write to a pipe that holds less than it is given waits for the reader to
+// empty the pipe, and under Wine that wait costs more than the write: a
+// block's output to a pipe with its CRs added is kept to what a Linux pipe
+// holds, by reading as much as gives that much by the last block's output.
+const size_t pipe_holds = 64 * 1024;
+bool output_is_pipe;
+size_t block_read, block_written, pipe_read_size = read_size;
 
 // A block's output, translated, at most doubles, and is laid from its place
 // in a page on; through the runtime's stream, a block's kept runs.
@@ -74,8 +83,10 @@ long read_input(void *, char *to, size_t size)
 		size -= past_page;
 	clear_system_error();
 	const long got = _read(0, to, unsigned(size));
-	if (got > 0)
+	if (got > 0) {
 		input_at += size_t(got);
+		block_read += size_t(got);
+	}
 	if (got < 0)
 		read_error = {errno, _doserrno, GetLastError()};
 	return got;
@@ -98,6 +109,16 @@ void write_file(void *, const char *from, size_t count)
 	write_all(from, count, [handle](const char *from, DWORD count, DWORD *written) {
 		return WriteFile(handle, from, count, written, nullptr);
 	});
+	block_written += count;
+}
+
+// The read after a block whose output was `written` bytes for `read` bytes
+// read, sized for its output to fill the pipe.
+void size_pipe_reads(size_t read, size_t written)
+{
+	if (read > 0 && written > 0)
+		pipe_read_size = size_t(std::min<unsigned long long>(
+			read_size, (unsigned long long)pipe_holds * read / written));
 }
 
 } // namespace
@@ -108,6 +129,7 @@ size_t start_streams()
 	input_by_runtime = by_runtime(0);
 	output_by_runtime = by_runtime(1);
 	input_at = offset_of(0);
+	output_is_pipe = GetFileType(HANDLE(_get_osfhandle(1))) == FILE_TYPE_PIPE;
 	if (!input_by_runtime)
 		_setmode(0, _O_BINARY);
 	if (output_by_runtime)
@@ -122,6 +144,8 @@ size_t input_alignment()
 
 long read_block(char *block, size_t size)
 {
+	if (output_is_pipe)
+		size = std::min(size, pipe_read_size);
 	if (text_begun && !input_by_runtime)
 		return read_text(&input, block, size, read_input, nullptr);
 	return read_input(nullptr, block, size);
@@ -193,6 +217,9 @@ void end_block_output()
 		write_console_output();
 	else if (!output_by_runtime)
 		write_output(&output);
+	if (output_is_pipe)
+		size_pipe_reads(block_read, block_written);
+	block_read = block_written = 0;
 }
 
 void write_text(const char *text)

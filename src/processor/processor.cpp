@@ -20,10 +20,15 @@ bool has_lzcnt()
 
 } // namespace
 
-bool has_avx2()
+bool has_avx2_and_bmi1()
 {
 	__builtin_cpu_init();
-	return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && has_lzcnt();
+	return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+}
+
+bool has_avx2()
+{
+	return has_avx2_and_bmi1() && has_lzcnt();
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #define DROPBLANK_X86 1
 
 bool has_sse2();
+// AVX2 with BMI1, which the text mode's AVX2 pieces use beside it.
+bool has_avx2_and_bmi1();
 // AVX2 with BMI1 and LZCNT, which the AVX2 scan uses beside it.
 bool has_avx2();
 // AVX2 as above, with BMI2's bit deposit and extract fast in hardware.

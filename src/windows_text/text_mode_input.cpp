@@ -17,11 +17,11 @@ void hold(text_input *in, const char *from, const char *end)
 	memcpy(in->held_bytes, from, in->held);
 }
 
-// The first `byte` in [from, end), or end.
-const char *find_byte(const byte_pieces &pieces, const char *from, const char *end, char byte)
+// The first CR or Ctrl-Z in [from, end), or end.
+const char *find_cr_or_ctrl_z(const byte_pieces &pieces, const char *from, const char *end)
 {
-	from = pieces.skip_without(from, end, byte);
-	while (from < end && *from != byte)
+	from = pieces.skip_to_cr_or_ctrl_z(from, end);
+	while (from < end && *from != '\r' && *from != '\x1a')
 		from++;
 	return from;
 }
@@ -32,28 +32,25 @@ const char *find_byte(const byte_pieces &pieces, const char *from, const char *e
 size_t translate_bytes(text_input *in, char *block, size_t size)
 {
 	const byte_pieces &pieces = chosen_byte_pieces();
-	const char *const end = find_byte(pieces, block, block + size, '\x1a');
-	in->ended = end < block + size;
-	const char *from = block;
+	const char *from = block, *end = block + size;
 	char *to = block;
 	for (;;) {
 		// Once 32 CRs are dropped, whole pieces can be moved.
 		if (from - to >= 32)
 			pieces.compact(from, end, to);
-		const char *cr = find_byte(pieces, from, end, '\r');
+		const char *stop = find_cr_or_ctrl_z(pieces, from, end);
 		if (to != from)
-			memmove(to, from, size_t(cr - from));
-		to += cr - from;
-		from = cr;
-		if (from == end)
-			break;
-		if (from + 1 == end) {
-			// Before a Ctrl-Z the CR is data; before the end of the
-			// read nothing is known yet.
-			if (in->ended)
-				*to++ = *from++;
-			break;
+			memmove(to, from, size_t(stop - from));
+		to += stop - from;
+		from = stop;
+		if (from < end && *from == '\x1a') {
+			// The text ends at a Ctrl-Z.
+			in->ended = true;
+			end = from;
 		}
+		// A CR at the end of the read waits for the next.
+		if (from + 1 >= end)
+			break;
 		if (from[1] != '\n')
 			*to++ = '\r';
 		from++;

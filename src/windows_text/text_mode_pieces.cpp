@@ -4,7 +4,7 @@
 
 namespace {
 
-const char *skip_none(const char *from, const char *, char)
+const char *skip_none(const char *from, const char *)
 {
 	return from;
 }
@@ -16,7 +16,7 @@ const byte_pieces no_pieces = {skip_none, move_none, move_none};
 const byte_pieces &pieces_for_processor()
 {
 #ifdef DROPBLANK_X86
-	if (has_avx2())
+	if (has_avx2_and_bmi1())
 		return avx2_pieces;
 	if (has_sse2())
 		return sse2_pieces;

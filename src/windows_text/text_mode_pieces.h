@@ -7,11 +7,13 @@
 #define DROPBLANK_TEXT_MODE_PIECES_H
 
 struct byte_pieces {
-	// The first `byte` in [from, end), or a place before end with none
-	// before it.
-	const char *(*skip_without)(const char *from, const char *end, char byte);
+	// The first CR or Ctrl-Z in [from, end), or a place before end with
+	// neither before it: one search finds both a line end and the end of
+	// the text.
+	const char *(*skip_to_cr_or_ctrl_z)(const char *from, const char *end);
 	// Moves the bytes down to `to`, which is behind `from`, dropping each CR
-	// before an LF; it moves none while `to` is less than 32 bytes behind.
+	// before an LF; it moves none while `to` is less than 32 bytes behind,
+	// and stops before a piece that holds a Ctrl-Z.
 	void (*compact)(const char *&from, const char *end, char *&to);
 	// Copies the bytes to `to`, with a CR before each LF.
 	void (*expand)(const char *&from, const char *end, char *&to);

@@ -29,18 +29,33 @@ int first_of(unsigned mask)
 	return __builtin_ctz(mask | 0x10000);
 }
 
-// 64 bytes at a time, then 16.
-const char *skip_pieces_without(const char *from, const char *end, char byte)
+// A bit for each byte of the piece that is a CR or a Ctrl-Z.
+int stops_of(__m128i piece)
 {
-	const __m128i bytes = _mm_set1_epi8(byte);
-	while (end - from >= 64 && !_mm_movemask_epi8(_mm_or_si128(
-					   _mm_or_si128(_mm_cmpeq_epi8(load(from), bytes),
-							_mm_cmpeq_epi8(load(from + 16), bytes)),
-					   _mm_or_si128(_mm_cmpeq_epi8(load(from + 32), bytes),
-							_mm_cmpeq_epi8(load(from + 48), bytes)))))
+	return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(piece, _mm_set1_epi8('\r')),
+					      _mm_cmpeq_epi8(piece, _mm_set1_epi8('\x1a'))));
+}
+
+// Whether any of the 64 bytes from `from` on is a CR or a Ctrl-Z.
+bool any_stop_in_64(const char *from)
+{
+	const __m128i carriage_returns = _mm_set1_epi8('\r'), ctrl_zs = _mm_set1_epi8('\x1a');
+	__m128i found = _mm_setzero_si128();
+	for (int at = 0; at < 64; at += 16) {
+		const __m128i piece = load(from + at);
+		found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(piece, carriage_returns),
+							 _mm_cmpeq_epi8(piece, ctrl_zs)));
+	}
+	return _mm_movemask_epi8(found) != 0;
+}
+
+// 64 bytes at a time, then 16.
+const char *skip_pieces_to_cr_or_ctrl_z(const char *from, const char *end)
+{
+	while (end - from >= 64 && !any_stop_in_64(from))
 		from += 64;
 	for (; end - from >= 16; from += 16) {
-		const int found = mask_of(load(from), byte);
+		const int found = stops_of(load(from));
 		if (found)
 			return from + __builtin_ctz(unsigned(found));
 	}
@@ -61,16 +76,22 @@ unsigned without_first(unsigned mask)
 
 // Moves 32 bytes at a time down to `to`, dropping each CR before an LF,
 // while `to` is far enough behind that no store there reaches a byte still
-// to be read, and 64 bytes are left past the pieces: two pieces are stored
-// whole, and each CR LF in them moves the rest down by two stores of its own.
+// to be read, and 64 bytes are left past the pieces, up to the pieces that
+// hold a Ctrl-Z: two pieces are stored whole, and each CR LF in them moves
+// the rest down by two stores of its own.
 void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 {
 	// Kept apart from the callers' pointers, which a store of a byte could
 	// otherwise change for all the compiler knows.
 	const char *from = from_at;
 	char *to = to_at;
-	while (from - to >= 32 && end - from > 64) {
+	if (from - to < 32)
+		return;
+	// `to` only falls further behind.
+	while (end - from > 64) {
 		const __m128i first = load(from), second = load(from + 16);
+		if (mask_of_two(first, second, '\x1a'))
+			break;
 		unsigned dropped = mask_of_two(first, second, '\r') &
 				   mask_of_two(load(from + 1), load(from + 17), '\n');
 		store(to, first);
@@ -129,4 +150,4 @@ void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 
 } // namespace
 
-const byte_pieces sse2_pieces = {skip_pieces_without, compact_pieces, expand_pieces};
+const byte_pieces sse2_pieces = {skip_pieces_to_cr_or_ctrl_z, compact_pieces, expand_pieces};

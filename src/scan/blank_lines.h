@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The blank lines that end in a word of the scan, dropped: the kept runs
 // between them go to kept_output.  A word with several blank lines gets a
-// mask of the bytes to drop, and its kept bytes are copied out together.
+// mask of the bytes to drop, and its kept bytes are copied out together;
+// words of short lines in a row, each with several, one after another.
 // Built into each scan path with its ops, as block_scanner.h is, with
 // internal linkage.
 #ifndef DROPBLANK_BLANK_LINES_H
@@ -69,6 +70,37 @@ drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
 	}
 	if (kept)
 		out.copy_word(word, kept);
+}
+
+// The words from `word` on, after one whose kept bytes were copied out to
+// its end, where the ops compact whole words: while each has several blank
+// lines and no line's leading spaces run out of it, nothing before it is
+// left to pass on, and all its kept bytes are copied out, as
+// drop_blank_lines would.  Stops at last_word, or at the first word that is
+// not such, with its bitmaps; after_line_feed says whether the byte before
+// the word is a line feed, and is moved on with it.
+template <class ops, class text, class bitmap>
+__attribute__((always_inline)) inline const unsigned char *
+copy_words_of_short_lines(kept_output<ops> &out, const unsigned char *word,
+			  const unsigned char *last_word, bitmap &lf, bitmap &sp,
+			  bitmap &after_line_feed)
+{
+	const unsigned word_bytes = bits_of<bitmap>;
+	bitmap after = after_line_feed;
+	for (; word != last_word; word += word_bytes) {
+		ops::template classify<text>(word, lf, sp);
+		const bitmap starts = (lf << 1) | after;
+		bitmap sum;
+		if (__builtin_add_overflow(sp, starts, &sum) || !several_set(sum & lf))
+			break;
+		// The blank lines' bytes, as drop_blank_lines finds them.
+		const bitmap blank_ends = sum & lf;
+		out.copy_word(word, ~((blank_ends << 1) -
+				      ops::blank_starts(blank_ends, {lf, sp, starts, sum & ~sp})));
+		after = lf >> (word_bytes - 1);
+	}
+	after_line_feed = after;
+	return word;
 }
 
 } // namespace

@@ -170,35 +170,6 @@ template <class ops, class text> struct block_scanner {
 		       !follows(place_of(block), emit_from);
 	}
 
-	// The words from `word` on, after one whose kept bytes were copied out
-	// to its end, where the ops compact whole words: while each has several
-	// blank lines and no line's leading spaces run out of it, nothing before
-	// it is left to pass on, and all its kept bytes are copied out, as
-	// drop_blank_lines would.  Stops at last_word, or at the first word that
-	// is not such, with its bitmaps.
-	__attribute__((always_inline)) const unsigned char *
-	copy_words_of_short_lines(const unsigned char *word, const unsigned char *last_word,
-				  bitmap &lf, bitmap &sp)
-	{
-		bitmap after = after_line_feed;
-		for (; word != last_word; word += word_bytes) {
-			classify(word, lf, sp);
-			const bitmap starts = (lf << 1) | after;
-			bitmap sum;
-			if (__builtin_add_overflow(sp, starts, &sum) || !several_set(sum & lf))
-				break;
-			// The blank lines' bytes, as drop_blank_lines finds them.
-			const bitmap blank_ends = sum & lf;
-			out.copy_word(word, ~((blank_ends << 1) -
-					      ops::blank_starts(blank_ends,
-								{lf, sp, starts, sum & ~sp})));
-			after = lf >> (word_bytes - 1);
-		}
-		after_line_feed = after;
-		emit_from = place_of(word);
-		return word;
-	}
-
 	// The whole words of the block, from `word` to `last_word`.
 	__attribute__((always_inline)) void scan_words(const unsigned char *word,
 						       const unsigned char *last_word)
@@ -246,10 +217,12 @@ template <class ops, class text> struct block_scanner {
 				after_line_feed = lf >> (word_bytes - 1);
 				word += word_bytes;
 				if constexpr (copies_words_of_short_lines) {
-					if (__builtin_expect(emit_from == place_of(word), 0))
-						word = copy_words_of_short_lines(word, last_word,
-										 lf, sp);
-					else if (word != last_word)
+					if (__builtin_expect(emit_from == place_of(word), 0)) {
+						word = copy_words_of_short_lines<ops, text>(
+							out, word, last_word, lf, sp,
+							after_line_feed);
+						emit_from = place_of(word);
+					} else if (word != last_word)
 						classify(word, lf, sp);
 					if (word == last_word)
 						return;

@@ -69,19 +69,17 @@ template <class bitmap> constexpr bitmap each_byte(unsigned char pattern)
 	return bitmap(~bitmap(0)) / 0xff * pattern;
 }
 
-// The bits in the opposite order, bit i to bit 31 - i or 63 - i, so that a
-// carry can run down: reverse_bits(uint32_t(0b1011)) == 0b1101 << 28.
-template <class bitmap> inline bitmap reverse_bits(bitmap x)
+// Each set bit of `from` spread down through the run of ones of `through`
+// just below it, in steps that double, unrolled (g++ keeps the loop for
+// i686): fill_down(0b100000, 0b011010) == 0b111000.
+template <class bitmap> inline bitmap fill_down(bitmap from, bitmap through)
 {
-	if constexpr (sizeof(bitmap) == 4)
-		x = __builtin_bswap32(x);
-	else
-		x = __builtin_bswap64(x);
-	const bitmap nibbles = each_byte<bitmap>(0x0f), pairs = each_byte<bitmap>(0x33),
-		     singles = each_byte<bitmap>(0x55);
-	x = ((x >> 4) & nibbles) | ((x & nibbles) << 4);
-	x = ((x >> 2) & pairs) | ((x & pairs) << 2);
-	return ((x >> 1) & singles) | ((x & singles) << 1);
+#pragma GCC unroll 6
+	for (unsigned step = 1; step < bits_of<bitmap>; step *= 2) {
+		from |= through & (from >> step);
+		through &= through >> step;
+	}
+	return from;
 }
 
 } // namespace

@@ -43,9 +43,7 @@ drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
 	// Several: the run up to the first is passed on, and the kept bytes
 	// of the word after it are copied out together; where the ops compact
 	// whole words, a run that begins in the word is copied with them.
-	// Each blank line is the bits from its start up to its line feed: the
-	// bit above the line feed less the bit of the start.
-	const bitmap blank = (blank_ends << 1) - ops::blank_starts(blank_ends, lines);
+	const bitmap blank = ops::blank_bytes(blank_ends, lines);
 	bitmap kept = ~blank;
 	rest_kept &= ops::compacts_whole_words;
 	if (!ops::compacts_whole_words || follows(word_at, emit_from)) {
@@ -95,8 +93,7 @@ copy_words_of_short_lines(kept_output<ops> &out, const unsigned char *word,
 			break;
 		// The blank lines' bytes, as drop_blank_lines finds them.
 		const bitmap blank_ends = sum & lf;
-		out.copy_word(word, ~((blank_ends << 1) -
-				      ops::blank_starts(blank_ends, {lf, sp, starts, sum & ~sp})));
+		out.copy_word(word, ~ops::blank_bytes(blank_ends, {lf, sp, starts, sum & ~sp}));
 		after = lf >> (word_bytes - 1);
 	}
 	after_line_feed = after;

@@ -12,8 +12,8 @@
 //     in keep to `to`, in order; returns the end of the copy.  It may store
 //     up to copy_slack bytes past it.  compacts_whole_words says that it
 //     costs the same whatever keep holds, so that a run more is free.
-//   blank_starts(blank_ends, lines): where the blank lines that end at the
-//     line feeds in blank_ends begin.
+//   blank_bytes(blank_ends, lines): the bytes of the blank lines that end
+//     at the line feeds in blank_ends, each from its start to its line feed.
 //   copy_short(from, count, to): copies a run shorter than copy_below; it
 //     may read and write up to copy_reach bytes from where the run begins.
 #ifndef DROPBLANK_PORTABLE_OPS_H
@@ -86,18 +86,13 @@ struct portable_ops {
 		return to;
 	}
 
-	// A blank line inside the word is spaces from the line feed before it
-	// up to its own: a carry started below each line feed and run down
-	// through the spaces lands on that earlier line feed.  The first line
-	// of the word begins at bit 0.
+	// A blank line is its line feed and the run of spaces just below it:
+	// the byte before a line's start is a line feed, never a space, and
+	// the word's first line, begun at or before bit 0, stops there.
 	template <class bitmap>
-	static bitmap blank_starts(bitmap blank_ends, const word_lines<bitmap> &lines)
+	static bitmap blank_bytes(bitmap blank_ends, const word_lines<bitmap> &lines)
 	{
-		const bitmap reversed_lf = reverse_bits(lines.line_feeds);
-		const bitmap landed =
-			(reverse_bits(lines.spaces) + (reversed_lf << 1)) & reversed_lf;
-		return (reverse_bits(landed) << 1) |
-		       ((blank_ends & lowest_set(lines.line_feeds)) != 0);
+		return fill_down(blank_ends, lines.spaces);
 	}
 
 	// In whole 64-byte pieces, cheaper than a call to memcpy.

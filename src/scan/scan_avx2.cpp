@@ -99,16 +99,19 @@ struct avx2_ops : portable_ops {
 
 // Where bit deposit and extract are fast: the i-th line start of a word
 // pairs with the i-th end of leading spaces, so the ends that are line
-// feeds, gathered to the low bits, are spread over the starts.
+// feeds, gathered to the low bits, are spread over the starts; each blank
+// line is then the bit above its line feed less the bit of its start.
 struct avx2_bmi2_ops : avx2_ops {
 	template <class bitmap>
-	__attribute__((target("bmi2"))) static bitmap blank_starts(bitmap blank_ends,
-								   const word_lines<bitmap> &lines)
+	__attribute__((target("bmi2"))) static bitmap blank_bytes(bitmap blank_ends,
+								  const word_lines<bitmap> &lines)
 	{
 		if constexpr (bits_of<bitmap> == 32)
-			return _pdep_u32(_pext_u32(blank_ends, lines.space_ends), lines.starts);
+			return (blank_ends << 1) -
+			       _pdep_u32(_pext_u32(blank_ends, lines.space_ends), lines.starts);
 		else
-			return _pdep_u64(_pext_u64(blank_ends, lines.space_ends), lines.starts);
+			return (blank_ends << 1) -
+			       _pdep_u64(_pext_u64(blank_ends, lines.space_ends), lines.starts);
 	}
 };
 

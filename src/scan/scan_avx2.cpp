@@ -25,6 +25,18 @@ template <class bitmap> inline bitmap byte_mask(__m256i matches)
 	return uint32_t(_mm256_movemask_epi8(matches));
 }
 
+// The bitmaps of 32 bytes of two-byte units, as unit_bitmaps makes them
+// (text_form.h), made before the masks are taken: a shift of each unit by
+// a byte keeps the line-feed units' byte at the higher address as the line
+// feed, and the other byte, shifted the other way, joins the spaces.
+template <class text> inline void unit_masks(__m256i bytes, uint32_t &line_feeds, uint32_t &spaces)
+{
+	const __m256i line_feed_units = units_equal<text>(bytes, text::line_feed);
+	line_feeds = byte_mask<uint32_t>(_mm256_slli_epi16(line_feed_units, 8));
+	spaces = byte_mask<uint32_t>(_mm256_or_si256(units_equal<text>(bytes, text::space),
+						     _mm256_srli_epi16(line_feed_units, 8)));
+}
+
 // For each mask of 8 bytes, the positions of its set bits in order, one a
 // byte: the shuffle that moves those bytes to the front; and how many they
 // are, at the same stride, so that both are found from one register.
@@ -49,6 +61,12 @@ struct avx2_ops : portable_ops {
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{
 		const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes));
+		// In a word of one piece the shifts cost less than the steps on
+		// the masks; in one of two, the steps are taken once for both.
+		if constexpr (text::unit == 2 && bits_of<bitmap> == 32) {
+			unit_masks<text>(lo, line_feeds, spaces);
+			return;
+		}
 		bitmap l = byte_mask<bitmap>(units_equal<text>(lo, text::line_feed));
 		bitmap s = byte_mask<bitmap>(units_equal<text>(lo, text::space));
 		if constexpr (bits_of<bitmap> == 64) {

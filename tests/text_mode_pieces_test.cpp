@@ -30,6 +30,8 @@ std::vector<pieces_path> paths_here()
 		paths.push_back({"sse2", &sse2_pieces});
 	if (has_avx2_and_bmi1())
 		paths.push_back({"avx2", &avx2_pieces});
+	if (has_avx512_vbmi2())
+		paths.push_back({"avx512", &avx512_pieces});
 #endif
 	return paths;
 }

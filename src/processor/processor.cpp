@@ -58,6 +58,14 @@ bool has_avx2_and_fast_bmi2()
 {
 	return has_avx2() && __builtin_cpu_supports("bmi2") && !bit_deposit_is_slow();
 }
+
+bool has_avx512_vbmi2()
+{
+	__builtin_cpu_init();
+	return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+	       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
+	       __builtin_cpu_supports("popcnt");
+}
 #endif
 
 #ifdef DROPBLANK_ARM32

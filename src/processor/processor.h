@@ -15,6 +15,9 @@ bool has_avx2_and_bmi1();
 bool has_avx2();
 // AVX2 as above, with BMI2's bit deposit and extract fast in hardware.
 bool has_avx2_and_fast_bmi2();
+// AVX-512 F, BW and VL with VBMI2's byte compress, and POPCNT, which the
+// text mode's AVX-512 pieces use.
+bool has_avx512_vbmi2();
 #endif
 
 #if defined(__arm__) && defined(__linux__)

@@ -16,6 +16,8 @@ const byte_pieces no_pieces = {skip_none, move_none, move_none};
 const byte_pieces &pieces_for_processor()
 {
 #ifdef DROPBLANK_X86
+	if (has_avx512_vbmi2())
+		return avx512_pieces;
 	if (has_avx2_and_bmi1())
 		return avx2_pieces;
 	if (has_sse2())

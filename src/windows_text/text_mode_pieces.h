@@ -23,10 +23,13 @@ struct byte_pieces {
 extern const byte_pieces sse2_pieces;
 // 32 bytes at a time, with AVX2 and BMI1 (text_mode_avx2.cpp).
 extern const byte_pieces avx2_pieces;
+// 32 bytes at a time, with no branch for a line end, with AVX-512 VBMI2
+// (text_mode_avx512.cpp).
+extern const byte_pieces avx512_pieces;
 
-// The pieces for this processor, chosen at the first call: AVX2's or SSE2's
-// where it has them, else ones that leave every byte to be done one at a
-// time.
+// The pieces for this processor, chosen at the first call: AVX-512's, AVX2's
+// or SSE2's where it has them, else ones that leave every byte to be done
+// one at a time.
 const byte_pieces &chosen_byte_pieces();
 
 #endif

@@ -41,24 +41,25 @@ unsigned without_first(unsigned mask)
 	return _blsr_u32(mask);
 }
 
+// All ones in each byte of the piece that is a CR or a Ctrl-Z.
+__m256i stop_bytes(__m256i piece)
+{
+	return _mm256_or_si256(_mm256_cmpeq_epi8(piece, all('\r')),
+			       _mm256_cmpeq_epi8(piece, all('\x1a')));
+}
+
 // A bit for each byte of the piece that is a CR or a Ctrl-Z.
 unsigned stops_of(__m256i piece)
 {
-	return unsigned(_mm256_movemask_epi8(_mm256_or_si256(
-		_mm256_cmpeq_epi8(piece, all('\r')), _mm256_cmpeq_epi8(piece, all('\x1a')))));
+	return unsigned(_mm256_movemask_epi8(stop_bytes(piece)));
 }
 
 // Whether any of the 128 bytes from `from` on is a CR or a Ctrl-Z.
 bool any_stop_in_128(const char *from)
 {
-	const __m256i carriage_returns = all('\r'), ctrl_zs = all('\x1a');
 	__m256i found = _mm256_setzero_si256();
-	for (int at = 0; at < 128; at += 32) {
-		const __m256i piece = load(from + at);
-		found = _mm256_or_si256(found,
-					_mm256_or_si256(_mm256_cmpeq_epi8(piece, carriage_returns),
-							_mm256_cmpeq_epi8(piece, ctrl_zs)));
-	}
+	for (int at = 0; at < 128; at += 32)
+		found = _mm256_or_si256(found, stop_bytes(load(from + at)));
 	return !_mm256_testz_si256(found, found);
 }
 

@@ -29,23 +29,25 @@ int first_of(unsigned mask)
 	return __builtin_ctz(mask | 0x10000);
 }
 
+// All ones in each byte of the piece that is a CR or a Ctrl-Z.
+__m128i stop_bytes(__m128i piece)
+{
+	return _mm_or_si128(_mm_cmpeq_epi8(piece, _mm_set1_epi8('\r')),
+			    _mm_cmpeq_epi8(piece, _mm_set1_epi8('\x1a')));
+}
+
 // A bit for each byte of the piece that is a CR or a Ctrl-Z.
 int stops_of(__m128i piece)
 {
-	return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(piece, _mm_set1_epi8('\r')),
-					      _mm_cmpeq_epi8(piece, _mm_set1_epi8('\x1a'))));
+	return _mm_movemask_epi8(stop_bytes(piece));
 }
 
 // Whether any of the 64 bytes from `from` on is a CR or a Ctrl-Z.
 bool any_stop_in_64(const char *from)
 {
-	const __m128i carriage_returns = _mm_set1_epi8('\r'), ctrl_zs = _mm_set1_epi8('\x1a');
 	__m128i found = _mm_setzero_si128();
-	for (int at = 0; at < 64; at += 16) {
-		const __m128i piece = load(from + at);
-		found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(piece, carriage_returns),
-							 _mm_cmpeq_epi8(piece, ctrl_zs)));
-	}
+	for (int at = 0; at < 64; at += 16)
+		found = _mm_or_si128(found, stop_bytes(load(from + at)));
 	return _mm_movemask_epi8(found) != 0;
 }
 

@@ -37,6 +37,18 @@ template <class text> inline void unit_masks(__m256i bytes, uint32_t &line_feeds
 						     _mm256_srli_epi16(line_feed_units, 8)));
 }
 
+// A bit for each of the 32 two-byte units from `bytes` on that is `unit`.
+// The compares of two pieces are packed to a byte a unit; a pack takes 8
+// units from each half of both, so its quarters are put back in order.
+template <class text> inline uint32_t units_of(const unsigned char *bytes, uint32_t unit)
+{
+	const __m256i *pieces = reinterpret_cast<const __m256i *>(bytes);
+	const __m256i packed =
+		_mm256_packs_epi16(units_equal<text>(_mm256_loadu_si256(pieces), unit),
+				   units_equal<text>(_mm256_loadu_si256(pieces + 1), unit));
+	return uint32_t(_mm256_movemask_epi8(_mm256_permute4x64_epi64(packed, 0xd8)));
+}
+
 // For each mask of 8 bytes, the positions of its set bits in order, one a
 // byte: the shuffle that moves those bytes to the front; and how many they
 // are, at the same stride, so that both are found from one register.
@@ -76,6 +88,22 @@ struct avx2_ops : portable_ops {
 			s |= byte_mask<bitmap>(units_equal<text>(hi, text::space)) << 32;
 		}
 		unit_bitmaps<text>(l, s, line_feeds, spaces);
+	}
+
+	// A span of two words is seen as one word of its units: two compares
+	// and a pack for each 32 units.
+	template <class text> static constexpr bool classifies_units = text::unit == 2;
+	template <class text>
+	static void classify_units(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
+	{
+		line_feeds = units_of<text>(bytes, text::line_feed);
+		spaces = units_of<text>(bytes, text::space);
+		if constexpr (bits_of<bitmap> == 64) {
+			line_feeds |= bitmap(units_of<text>(bytes + 64, text::line_feed))
+				      << (bits_of<bitmap> / 2);
+			spaces |= bitmap(units_of<text>(bytes + 64, text::space))
+				  << (bits_of<bitmap> / 2);
+		}
 	}
 
 	// 8 bytes at a time: one shuffle moves a piece's kept bytes to its

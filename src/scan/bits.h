@@ -48,6 +48,12 @@ template <class bitmap> inline bool several_set(bitmap bits)
 	return (bits & (bits - 1)) != 0;
 }
 
+// Whether the top bit is set: top_bit_set(uint32_t(1) << 31) == true.
+template <class bitmap> inline bool top_bit_set(bitmap bits)
+{
+	return typename std::make_signed<bitmap>::type(bits) < 0;
+}
+
 // The bits below bit n: bits_below<uint32_t>(3) == 0b111.  For n below
 // the bitmap's bits.
 template <class bitmap> inline bitmap bits_below(unsigned n)

@@ -54,6 +54,31 @@ __attribute__((always_inline)) inline void look_ahead(const unsigned char *word,
 		ops::template classify<text>(word, lf, sp);
 }
 
+// Goes over spans of two words of two-byte units from `word`, where the ops
+// see a span as one word of its units (classify_units): the rule on units
+// is the rule on bytes, so a span with nothing to do is passed with the steps
+// of one word.  Stops at the first span that has more to do, for its words to
+// be taken as the scan sees them, or where less than a span is left before
+// last_word.  `after` says whether the unit before the span is a line feed,
+// and is moved on with it.
+template <class ops, class text, class bitmap>
+__attribute__((always_inline)) inline const unsigned char *
+pass_unit_spans(const unsigned char *word, const unsigned char *last_word, bitmap &after)
+{
+	const unsigned span_bytes = 2 * bits_of<bitmap>;
+	while (word + span_bytes <= last_word) {
+		bitmap lf, sp;
+		ops::template classify_units<text>(word, lf, sp);
+		// A sum that wraps clears the top bit of the space it passes.
+		const bitmap sum = sp + (lf << 1) + after;
+		if ((sum & lf) || top_bit_set<bitmap>(sp & ~sum))
+			break;
+		after = lf >> (bits_of<bitmap> - 1);
+		word += span_bytes;
+	}
+	return word;
+}
+
 // Goes over the words from `word`, whose bitmaps lf and sp are made, and
 // stops at the first word that has more to do, with its bitmaps and their
 // sum, or at last_word.  It holds on to a word's bitmaps alone: a word with
@@ -72,6 +97,8 @@ fast_pass(const unsigned char *word, const unsigned char *last_word, bitmap &lf,
 	while (!__builtin_add_overflow(sp, (lf << 1) + after, &sum) && !(sum & lf)) {
 		after = lf >> (word_bytes - 1);
 		word += word_bytes;
+		if constexpr (ops::template classifies_units<text>)
+			word = pass_unit_spans<ops, text>(word, last_word, after);
 		if (word == last_word)
 			break;
 		ops::template classify<text>(word, lf, sp);

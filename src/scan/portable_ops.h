@@ -51,6 +51,12 @@ struct portable_ops {
 	// is taken.
 	static constexpr bool classifies_ahead = false;
 
+	// Ops whose classifies_units says so bring classify_units(span,
+	// line_feeds, spaces) for two-byte units: one bit for each unit of a
+	// span of two words, in line_feeds where it is a line feed, in spaces
+	// where it is a space.
+	template <class text> static constexpr bool classifies_units = false;
+
 	// A run of kept bytes at a time, each read with loads of a bitmap's
 	// size, a machine word, that stay inside the word.
 	static constexpr bool compacts_whole_words = false;

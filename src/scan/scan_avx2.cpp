@@ -37,6 +37,18 @@ template <class text> inline void unit_masks(__m256i bytes, uint32_t &line_feeds
 						     _mm256_srli_epi16(line_feed_units, 8)));
 }
 
+// The 32 little-endian two-byte units from `bytes` on, a byte each, in
+// order: its value where that is below 256, and else 0 or 255, which are
+// neither a space nor a line feed.  A pack takes 8 units from each half of
+// both pieces, so its quarters are put back in order.
+inline __m256i units_as_bytes(const unsigned char *bytes)
+{
+	const __m256i *pieces = reinterpret_cast<const __m256i *>(bytes);
+	return _mm256_permute4x64_epi64(
+		_mm256_packus_epi16(_mm256_loadu_si256(pieces), _mm256_loadu_si256(pieces + 1)),
+		0xd8);
+}
+
 // For each mask of 8 bytes, the positions of its set bits in order, one a
 // byte: the shuffle that moves those bytes to the front; and how many they
 // are, at the same stride, so that both are found from one register.
@@ -76,6 +88,23 @@ struct avx2_ops : portable_ops {
 			s |= byte_mask<bitmap>(units_equal<text>(hi, text::space)) << 32;
 		}
 		unit_bitmaps<text>(l, s, line_feeds, spaces);
+	}
+
+	// A span of two words is seen as one word of its units, each packed
+	// to a byte (units_as_bytes).  Units in the other byte order would be
+	// turned first, which cost more than it saved on 64-bit words.
+	template <class text>
+	static constexpr bool classifies_units = text::unit == 2 && text::value_at == 0;
+	template <class text>
+	static void classify_units(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
+	{
+		line_feeds = 0;
+		spaces = 0;
+		for (unsigned i = 0; i < bits_of<bitmap>; i += 32) {
+			const __m256i units = units_as_bytes(bytes + 2 * i);
+			line_feeds |= byte_mask<bitmap>(units_equal<byte_text>(units, '\n')) << i;
+			spaces |= byte_mask<bitmap>(units_equal<byte_text>(units, ' ')) << i;
+		}
 	}
 
 	// 8 bytes at a time: one shuffle moves a piece's kept bytes to its

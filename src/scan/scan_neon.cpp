@@ -30,6 +30,15 @@ inline uint8x16_t weigh(uint8x16_t matches)
 	return vandq_u8(matches, vld1q_u8(weights));
 }
 
+// The 16 little-endian two-byte units from `bytes` on, a byte each: its
+// value where that is below 256, and else 0 or 255, which are neither a space
+// nor a line feed.
+inline uint8x16_t units_as_bytes(const unsigned char *bytes)
+{
+	return vcombine_u8(vqmovun_s16(vreinterpretq_s16_u8(vld1q_u8(bytes))),
+			   vqmovun_s16(vreinterpretq_s16_u8(vld1q_u8(bytes + 16))));
+}
+
 #ifdef __aarch64__
 // Sums the weighed compares of 64 bytes to 16 bytes: byte j holds the bits
 // of bytes 4j to 4j + 3, each at its own weight.
@@ -52,6 +61,18 @@ inline void units_of_word(const unsigned char *bytes, uint64_t &line_feeds, uint
 	// half, spaces in the high.
 	const uint8x16_t both = vpaddq_u8(sum_to_quarters<text>(v, text::line_feed),
 					  sum_to_quarters<text>(v, text::space));
+	line_feeds = vgetq_lane_u64(vreinterpretq_u64_u8(both), 0);
+	spaces = vgetq_lane_u64(vreinterpretq_u64_u8(both), 1);
+}
+
+// The units of two 64-byte words of little-endian two-byte units, one bit
+// a unit.
+inline void units_of_span(const unsigned char *bytes, uint64_t &line_feeds, uint64_t &spaces)
+{
+	const uint8x16_t v[4] = {units_as_bytes(bytes), units_as_bytes(bytes + 32),
+				 units_as_bytes(bytes + 64), units_as_bytes(bytes + 96)};
+	const uint8x16_t both =
+		vpaddq_u8(sum_to_quarters<byte_text>(v, '\n'), sum_to_quarters<byte_text>(v, ' '));
 	line_feeds = vgetq_lane_u64(vreinterpretq_u64_u8(both), 0);
 	spaces = vgetq_lane_u64(vreinterpretq_u64_u8(both), 1);
 }
@@ -85,6 +106,17 @@ inline void units_of_word(const unsigned char *bytes, uint32_t &line_feeds, uint
 	line_feeds = vget_lane_u32(both, 0);
 	spaces = vget_lane_u32(both, 1);
 }
+
+// The units of two 32-byte words of little-endian two-byte units, one bit
+// a unit.
+inline void units_of_span(const unsigned char *bytes, uint32_t &line_feeds, uint32_t &spaces)
+{
+	const uint8x16_t v[2] = {units_as_bytes(bytes), units_as_bytes(bytes + 32)};
+	const uint32x2_t both = vreinterpret_u32_u8(
+		vpadd_u8(sum_to_quarters<byte_text>(v, '\n'), sum_to_quarters<byte_text>(v, ' ')));
+	line_feeds = vget_lane_u32(both, 0);
+	spaces = vget_lane_u32(both, 1);
+}
 #endif
 
 struct neon_ops : portable_ops {
@@ -94,6 +126,16 @@ struct neon_ops : portable_ops {
 		bitmap line_feed_units, space_units;
 		units_of_word<text>(bytes, line_feed_units, space_units);
 		unit_bitmaps<text>(line_feed_units, space_units, line_feeds, spaces);
+	}
+
+	// A span of two words is seen as one word of its units, each narrowed
+	// to a byte (units_as_bytes).
+	template <class text>
+	static constexpr bool classifies_units = text::unit == 2 && text::value_at == 0;
+	template <class text>
+	static void classify_units(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
+	{
+		units_of_span(bytes, line_feeds, spaces);
 	}
 };
 

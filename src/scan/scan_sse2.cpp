@@ -23,6 +23,14 @@ template <class bitmap> inline bitmap byte_mask(__m128i matches)
 	return uint32_t(_mm_movemask_epi8(matches));
 }
 
+// The little-endian two-byte units of two pieces, a byte each, in order:
+// its value where that is below 256, and else 0 or 255, which are neither a
+// space nor a line feed.
+inline __m128i units_as_bytes(__m128i lo, __m128i hi)
+{
+	return _mm_packus_epi16(lo, hi);
+}
+
 struct sse2_ops : portable_ops {
 	template <class text>
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
@@ -34,6 +42,25 @@ struct sse2_ops : portable_ops {
 			s |= byte_mask<bitmap>(units_equal<text>(v, text::space)) << i;
 		}
 		unit_bitmaps<text>(l, s, line_feeds, spaces);
+	}
+
+	// A span of two words is seen as one word of its units, each packed
+	// to a byte (units_as_bytes).  Units in the other byte order would be
+	// turned first, which cost more than it saved on 64-bit words.
+	template <class text>
+	static constexpr bool classifies_units = text::unit == 2 && text::value_at == 0;
+	template <class text>
+	static void classify_units(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
+	{
+		line_feeds = 0;
+		spaces = 0;
+		for (unsigned i = 0; i < bits_of<bitmap>; i += 16) {
+			const __m128i *pieces = reinterpret_cast<const __m128i *>(bytes + 2 * i);
+			const __m128i units = units_as_bytes(_mm_loadu_si128(pieces),
+							     _mm_loadu_si128(pieces + 1));
+			line_feeds |= byte_mask<bitmap>(units_equal<byte_text>(units, '\n')) << i;
+			spaces |= byte_mask<bitmap>(units_equal<byte_text>(units, ' ')) << i;
+		}
 	}
 };
 

@@ -7,6 +7,7 @@
 #define DROPBLANK_FAST_PASS_H
 
 #include "bits.h"
+#include "places.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ __attribute__((always_inline)) inline const unsigned char *
 pass_unit_spans(const unsigned char *word, const unsigned char *last_word, bitmap &after)
 {
 	const unsigned span_bytes = 2 * bits_of<bitmap>;
-	while (word + span_bytes <= last_word) {
+	while (place_of(word) + span_bytes <= place_of(last_word)) {
 		bitmap lf, sp;
 		ops::template classify_units<text>(word, lf, sp);
 		// A sum that wraps clears the top bit of the space it passes.

@@ -98,6 +98,9 @@ struct portable_ops {
 	template <class bitmap>
 	static bitmap blank_bytes(bitmap blank_ends, const word_lines<bitmap> &lines)
 	{
+		// Empty lines are their line feeds alone.
+		if (!(lines.spaces & (blank_ends >> 1)))
+			return blank_ends;
 		return fill_down(blank_ends, lines.spaces);
 	}
 

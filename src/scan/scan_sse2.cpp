@@ -23,12 +23,13 @@ template <class bitmap> inline bitmap byte_mask(__m128i matches)
 	return uint32_t(_mm_movemask_epi8(matches));
 }
 
-// The little-endian two-byte units of two pieces, a byte each, in order:
-// its value where that is below 256, and else 0 or 255, which are neither a
-// space nor a line feed.
-inline __m128i units_as_bytes(__m128i lo, __m128i hi)
+// The 16 little-endian two-byte units from `bytes` on, a byte each, in
+// order: its value where that is below 256, and else 0 or 255, which are
+// neither a space nor a line feed.
+inline __m128i units_as_bytes(const unsigned char *bytes)
 {
-	return _mm_packus_epi16(lo, hi);
+	const __m128i *pieces = reinterpret_cast<const __m128i *>(bytes);
+	return _mm_packus_epi16(_mm_loadu_si128(pieces), _mm_loadu_si128(pieces + 1));
 }
 
 struct sse2_ops : portable_ops {
@@ -55,9 +56,7 @@ struct sse2_ops : portable_ops {
 		line_feeds = 0;
 		spaces = 0;
 		for (unsigned i = 0; i < bits_of<bitmap>; i += 16) {
-			const __m128i *pieces = reinterpret_cast<const __m128i *>(bytes + 2 * i);
-			const __m128i units = units_as_bytes(_mm_loadu_si128(pieces),
-							     _mm_loadu_si128(pieces + 1));
+			const __m128i units = units_as_bytes(bytes + 2 * i);
 			line_feeds |= byte_mask<bitmap>(units_equal<byte_text>(units, '\n')) << i;
 			spaces |= byte_mask<bitmap>(units_equal<byte_text>(units, ' ')) << i;
 		}

@@ -54,8 +54,16 @@ struct portable_ops {
 	// Ops whose classifies_units says so bring classify_units(span,
 	// line_feeds, spaces) for two-byte units: one bit for each unit of a
 	// span of two words, in line_feeds where it is a line feed, in spaces
-	// where it is a space.
+	// where it is a space.  The vector ops do so where
+	// units_pack_to_bytes.
 	template <class text> static constexpr bool classifies_units = false;
+
+	// Little-endian two-byte units, packed to a byte each with unsigned
+	// saturation, keep a value below 256 and make any other 0 or 255,
+	// neither a space nor a line feed.  Units in the other byte order
+	// would be turned first, which cost more than it saved on 64-bit words.
+	template <class text>
+	static constexpr bool units_pack_to_bytes = text::unit == 2 && text::value_at == 0;
 
 	// A run of kept bytes at a time, each read with loads of a bitmap's
 	// size, a machine word, that stay inside the word.

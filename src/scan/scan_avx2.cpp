@@ -91,10 +91,8 @@ struct avx2_ops : portable_ops {
 	}
 
 	// A span of two words is seen as one word of its units, each packed
-	// to a byte (units_as_bytes).  Units in the other byte order would be
-	// turned first, which cost more than it saved on 64-bit words.
-	template <class text>
-	static constexpr bool classifies_units = text::unit == 2 && text::value_at == 0;
+	// to a byte (units_as_bytes).
+	template <class text> static constexpr bool classifies_units = units_pack_to_bytes<text>;
 	template <class text>
 	static void classify_units(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{

@@ -51,11 +51,11 @@ drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
 		// After a run long enough to be passed on where it lies, the
 		// bytes after the last blank line may begin another: they are
 		// left to the words that follow.
-		rest_kept &= size_t(first - emit_from) < copy_below;
+		rest_kept &= bytes_from(emit_from, first) < copy_below;
 		out.keep_range(emit_from, first);
 		kept &= -lowest_set(blank);
 	} else {
-		kept &= ~bits_below<bitmap>(unsigned(emit_from - word_at));
+		kept &= ~bits_below<bitmap>(unsigned(bytes_from(word_at, emit_from)));
 	}
 	// Else they are copied too, up to the word's end, so that the next
 	// word has nothing before it to pass on.

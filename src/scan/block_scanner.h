@@ -78,7 +78,7 @@ template <class ops, class text> struct block_scanner {
 	__attribute__((always_inline)) void end_carried_spaces(unsigned end, bitmap lf,
 							       place word_at)
 	{
-		if (word_at + end - line_start >= text::window) {
+		if (bytes_from(line_start, word_at + end) >= text::window) {
 			out.keep_range(emit_from, line_start);
 			bitmap later_lf = lf & ~((bitmap(2) << end) - 1);
 			if (later_lf)
@@ -89,7 +89,7 @@ template <class ops, class text> struct block_scanner {
 			// The line is kept, and began in an earlier block: its
 			// leading spaces there were held back, and are fewer than
 			// the window.
-			out.keep(strings_of<text>.spaces, place_of(block) - emit_from);
+			out.keep(strings_of<text>.spaces, bytes_from(emit_from, place_of(block)));
 			emit_from = place_of(block);
 		}
 	}
@@ -166,7 +166,7 @@ template <class ops, class text> struct block_scanner {
 		if (dropping || !nonspace)
 			return false;
 		const unsigned end = lowest_bit(nonspace);
-		return !((lf >> end) & 1) && word_at + end - line_start < text::window &&
+		return !((lf >> end) & 1) && bytes_from(line_start, word_at + end) < text::window &&
 		       !follows(place_of(block), emit_from);
 	}
 

@@ -10,6 +10,7 @@
 #ifndef DROPBLANK_LINE_FILTER_H
 #define DROPBLANK_LINE_FILTER_H
 
+#include "places.h"
 #include "sink/kept_sink.h"
 #include "text/text_form.h"
 
@@ -34,7 +35,7 @@ struct line_filter {
 // Starts the input, text in `units`, to be scanned by `scan`, a scan built
 // for them (see scan_paths.h).
 void filter_init(line_filter *filter, scan_fn *scan, text_units units);
-// A block of whole units.
+// A block of whole units, at most largest_block bytes (places.h).
 void filter_block(line_filter *filter, const char *block, size_t size, kept_sink *sink);
 // Ends the input: the line in hand is handled like any other.  The input
 // may end inside a unit: its `count` bytes, from `rest`, are the last line's

@@ -43,6 +43,15 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 	}
 	s.finish_block(last_word, tail);
 
+	// A line whose leading spaces fill the window is blank however it
+	// goes on: it is dropped from here, so that its start, which may lie
+	// any distance back, is never needed.  What came before it is passed on.
+	if (s.in_leading_spaces && !s.dropping &&
+	    bytes_from(s.line_start, place_of(block + size)) >= text::window) {
+		s.dropping = true;
+		s.in_leading_spaces = 0;
+	}
+
 	// A line being dropped needs neither place, nor a line past its leading
 	// spaces where it began; those may lie far back, so the block's end
 	// stands in for them.

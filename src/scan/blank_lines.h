@@ -3,15 +3,15 @@
 // between them go to kept_output.  A word with several blank lines gets a
 // mask of the bytes to drop, and its kept bytes are copied out together;
 // words of short lines in a row, each with several, one after another.
-// Built into each scan path with its ops, as block_scanner.h is, with
+// Built into each scan path with its ops, as word_scanner.h is, with
 // internal linkage.
 #ifndef DROPBLANK_BLANK_LINES_H
 #define DROPBLANK_BLANK_LINES_H
 
 #include "bits.h"
+#include "default_ops.h"
 #include "kept_output.h"
 #include "places.h"
-#include "portable_ops.h"
 
 namespace {
 

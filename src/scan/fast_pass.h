@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The fast pass of the block scanner (block_scanner.h): most words hold no
+// The fast pass of the word scanner (word_scanner.h): most words hold no
 // blank line and do not end inside a line's leading spaces, and it goes over
 // them with the least work, the state in locals and nothing carried into
 // them.  Built into each scan path with its ops, with internal linkage.

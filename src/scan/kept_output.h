@@ -9,8 +9,8 @@
 #ifndef DROPBLANK_KEPT_OUTPUT_H
 #define DROPBLANK_KEPT_OUTPUT_H
 
+#include "default_ops.h"
 #include "places.h"
-#include "portable_ops.h"
 #include "sink/kept_sink.h"
 
 #include <cstring>

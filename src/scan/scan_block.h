@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The scan of one block on the path of some ops, of text in some units: the
-// filter's state taken into a block_scanner, the block's words and its tail
+// filter's state taken into a word_scanner, the block's words and its tail
 // scanned, the state given back.  Each scan path's file builds it with its
 // ops for each kind of text.
 #ifndef DROPBLANK_SCAN_BLOCK_H
 #define DROPBLANK_SCAN_BLOCK_H
 
-#include "block_scanner.h"
 #include "line_filter.h"
 #include "places.h"
+#include "word_scanner.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ template <class ops, class text>
 __attribute__((always_inline)) inline void scan_block(line_filter *f, const char *block,
 						      size_t size, kept_sink *sink)
 {
-	block_scanner<ops, text> s;
+	word_scanner<ops, text> s;
 	s.out.sink = sink;
 	s.out.block_end = block + size;
 	s.out.start();
@@ -28,7 +28,7 @@ __attribute__((always_inline)) inline void scan_block(line_filter *f, const char
 	s.dropping = f->dropping;
 
 	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
-	const size_t tail = size % block_scanner<ops, text>::word_bytes;
+	const size_t tail = size % word_scanner<ops, text>::word_bytes;
 	const unsigned char *last_word = bytes + size - tail;
 	if constexpr (ops::classifies_ahead) {
 		const unsigned char *word = bytes;

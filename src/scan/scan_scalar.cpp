@@ -12,7 +12,7 @@
 // register.  The scan reads a bitmap long after its eight stores: read
 // right after them, it would wait for them to reach the cache, since no
 // single store holds it.
-#include "portable_ops.h"
+#include "default_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
 
@@ -167,7 +167,7 @@ inline machine_word units_matched(machine_word bytes)
 	return units | units << 1;
 }
 
-struct scalar_ops : portable_ops {
+struct scalar_ops : default_ops {
 	static constexpr bool classifies_ahead = true;
 
 	// The tail is padded with zero bytes, which are neither line feeds nor

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The line logic of a block, shared by the scan paths.  Each path's file
-// compiles it with its own ops (see portable_ops.h) and instruction set, for
+// compiles it with its own ops (see default_ops.h) and instruction set, for
 // each kind of text (text_form.h), so the word loop inlines whole.
 // Everything here has internal linkage: a copy built for one instruction set
 // must never stand in for another.
@@ -19,8 +19,8 @@
 // leading spaces of a line that is still undecided at the end of a block are
 // held back: they are known to be spaces, so when the line turns out to be
 // kept they are written from a constant string of the text's space units.
-#ifndef DROPBLANK_BLOCK_SCANNER_H
-#define DROPBLANK_BLOCK_SCANNER_H
+#ifndef DROPBLANK_WORD_SCANNER_H
+#define DROPBLANK_WORD_SCANNER_H
 
 #include "bits.h"
 #include "blank_lines.h"
@@ -34,7 +34,7 @@
 
 namespace {
 
-template <class ops, class text> struct block_scanner {
+template <class ops, class text> struct word_scanner {
 	typedef typename ops::bitmap bitmap;
 	static constexpr unsigned word_bytes = bits_of<bitmap>;
 	// Words of short lines are copied out word after word (see

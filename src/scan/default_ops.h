@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the scan asks of an instruction set, done in plain C++.  Each scan
-// path's ops derive from portable_ops, bring their own classify and may
+// path's ops derive from default_ops, bring their own classify and may
 // bring faster forms of the rest:
 //
 //   bitmap: the type of a word's bitmaps, one bit a byte, so a word is
@@ -16,8 +16,8 @@
 //     at the line feeds in blank_ends, each from its start to its line feed.
 //   copy_short(from, count, to): copies a run shorter than copy_below; it
 //     may read and write up to copy_reach bytes from where the run begins.
-#ifndef DROPBLANK_PORTABLE_OPS_H
-#define DROPBLANK_PORTABLE_OPS_H
+#ifndef DROPBLANK_DEFAULT_OPS_H
+#define DROPBLANK_DEFAULT_OPS_H
 
 #include "bits.h"
 #include "sink/kept_sink.h"
@@ -36,7 +36,7 @@ template <class bitmap> struct word_lines {
 	bitmap line_feeds, spaces, starts, space_ends;
 };
 
-struct portable_ops {
+struct default_ops {
 	typedef machine_word bitmap;
 
 	// A path that classifies ahead makes the bitmaps of a piece of the

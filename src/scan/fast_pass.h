@@ -43,18 +43,6 @@ inline bool spaces_end_short_in_next(bitmap sp, bitmap next_lf, bitmap next_sp)
 	return true;
 }
 
-// The bitmaps of a word before the scan takes it: ops that classify ahead
-// hand out their bitmaps in order, and are not moved on by a look.
-template <class ops, class text, class bitmap>
-__attribute__((always_inline)) inline void look_ahead(const unsigned char *word, bitmap &lf,
-						      bitmap &sp)
-{
-	if constexpr (ops::classifies_ahead)
-		ops::template look_ahead<text>(word, lf, sp);
-	else
-		ops::template classify<text>(word, lf, sp);
-}
-
 // Goes over spans of two words of two-byte units from `word`, where the ops
 // see a span as one word of its units (classify_units): the rule on units
 // is the rule on bytes, so a span with nothing to do is passed with the steps

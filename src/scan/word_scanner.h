@@ -27,6 +27,7 @@
 #include "fast_pass.h"
 #include "kept_output.h"
 #include "line_filter.h"
+#include "line_state.h"
 #include "places.h"
 #include "text/text_form.h"
 
@@ -34,8 +35,13 @@
 
 namespace {
 
-template <class ops, class text> struct word_scanner {
+// The scan of a block's words, from the line's state at the block's start,
+// in places, to that at its end.
+template <class ops, class text> struct word_scanner : line_state<place, typename ops::bitmap> {
 	typedef typename ops::bitmap bitmap;
+	typedef line_state<place, bitmap> state;
+	using state::emit_from, state::line_start, state::after_line_feed, state::in_leading_spaces,
+		state::dropping;
 	static constexpr unsigned word_bytes = bits_of<bitmap>;
 	// Words of short lines are copied out word after word (see
 	// copy_words_of_short_lines) in 32-byte words, where what a word costs
@@ -47,11 +53,6 @@ template <class ops, class text> struct word_scanner {
 
 	kept_output<ops> out;
 	const char *block;
-	place emit_from;          // first byte not yet passed on nor dropped
-	place line_start;         // where the line whose leading spaces run on began
-	bitmap after_line_feed;   // the byte before this word was a line feed
-	bitmap in_leading_spaces; // this word begins inside a line's leading spaces
-	bool dropping;            // the current line is blank and its rest is skipped
 
 	// The bitmaps of a word, as the text's units give them.
 	__attribute__((always_inline)) static void classify(const unsigned char *word, bitmap &lf,
@@ -200,7 +201,7 @@ template <class ops, class text> struct word_scanner {
 					bitmap next_lf, next_sp;
 					if (has_blank_lines(lf, sp) || next == last_word)
 						break;
-					look_ahead<ops, text>(next, next_lf, next_sp);
+					classify(next, next_lf, next_sp);
 					if (!spaces_end_short_in_next<text>(sp, next_lf, next_sp))
 						break;
 					// The line is kept: in the next word it is like
@@ -243,12 +244,10 @@ template <class ops, class text> struct word_scanner {
 	{
 		const place tail_at = place_of(tail);
 		if (count) {
-			// Zero bytes are neither line feeds nor spaces, so padding
-			// adds nothing to either bitmap.
 			unsigned char word[word_bytes] = {0};
 			memcpy(word, tail, count);
 			bitmap lf, sp;
-			classify(word, lf, sp);
+			ops::template classify_tail<ops, text>(tail, word, lf, sp);
 			careful_word(word, lf, sp, unsigned(count), tail_at);
 		}
 		if (!dropping) {

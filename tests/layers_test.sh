@@ -45,7 +45,8 @@ done
 check() {
 	local src=$1 build=$2 status=0 facts=$scratch/facts
 	local kind file directory command folder other header name path offered read
-	local -A reads_of command_of directory_of origin_of folder_command folder_directory layer_of said
+	local -A reads_of=() command_of=() directory_of=() origin_of=() folder_command=() folder_directory=()
+	local -A layer_of=() said=()
 	local -a pending=()
 	if ! "$cmake" -DBUILD="$build" -DOUTPUT="$facts" -P "$here/layers_commands.cmake" ||
 		! cat "$build/layers_facts.txt" >> "$facts"; then
@@ -137,6 +138,7 @@ check() {
 			pending+=("$read")
 		done <<< "${reads_of[$header]}"
 	done
+	[ ${#reads_of[@]} -gt 0 ] || fault "$build compiles no file of the source that can be listed"
 	# A file reads its own folder's files and those of the layers below.  A
 	# wrong read is said of the file that makes it, not of those that read
 	# that file (and that it does not read).
@@ -170,6 +172,7 @@ check() {
 			fault "$name builds files of $folder and of ${layer_of[$name]}"
 		layer_of[$name]=$folder
 	done < "$facts"
+	[ ${#layer_of[@]} -gt 0 ] || fault "$build has no library of the source's folders"
 	while read -r kind name other; do
 		folder=${layer_of[$name]-}
 		[ -n "$folder" ] && [ -n "$other" ] || continue
@@ -209,24 +212,24 @@ for entry in "$root"/*; do
 done
 options=("$@")
 status=0
-# plant FAULT SAID EDIT: the check of the copy with EDIT made (a command run
-# in the copy's src/) fails, and says SAID.
+# plant WHAT EXPECTED EDIT: the check of the copy with EDIT made (a command
+# run in the copy's src/) fails, and says EXPECTED.
 plant() {
-	local fault=$1 said=$2
+	local what=$1 expected=$2
 	rm -rf "$copy/src" && cp -r "$root/src" "$copy/src" && (cd "$copy/src" && eval "$3")
 	if ! "$cmake" -S "$copy" -B "$copy/build" -DBUILD_TESTING=OFF "${options[@]}" > "$scratch/configure" 2>&1; then
 		cat "$scratch/configure"
-		echo "the copy with $fault does not configure"
+		echo "the copy with $what does not configure"
 		status=1
 	elif check "$copy/src" "$copy/build" > "$scratch/said" 2>&1; then
-		echo "$fault was not caught"
+		echo "$what was not caught"
 		status=1
-	elif ! grep -qF -- "$said" "$scratch/said"; then
+	elif ! grep -qF -- "$expected" "$scratch/said"; then
 		cat "$scratch/said"
-		echo "$fault: the check failed without saying: $said"
+		echo "$what: the check failed without saying: $expected"
 		status=1
 	else
-		echo "caught: $fault"
+		echo "caught: $what"
 		sed 's/^/  /' "$scratch/said"
 	fi
 }

@@ -13,7 +13,7 @@
 #include "line_state.h"
 #include "places.h"
 #include "sink/kept_sink.h"
-#include "text/text_form.h"
+#include "text_form.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -29,7 +29,7 @@
 #include "line_filter.h"
 #include "line_state.h"
 #include "places.h"
-#include "text/text_form.h"
+#include "text_form.h"
 
 #include <cstring>
 

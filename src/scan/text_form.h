@@ -10,7 +10,7 @@
 #ifndef DROPBLANK_TEXT_FORM_H
 #define DROPBLANK_TEXT_FORM_H
 
-#include "text_units.h"
+#include "text/text_units.h"
 
 #include <cstdint>
 

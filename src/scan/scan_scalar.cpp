@@ -102,8 +102,9 @@ inline machine_word where_matches(const eight_bytes &eight)
 }
 
 // The bitmaps of a piece, where the bytes match their byte of a line feed
-// and where they match their byte of a space, each with room beside it for
-// the spill.  A word's bitmaps take as many bytes as the word, so that they
+// and where they match their byte of a space: for each word and for the
+// bytes after the block's last whole word, each with room beside it for the
+// spill.  A word's bitmaps take as many bytes as the word, so that they
 // lie as far from a word's place as the piece's from the piece's first word,
 // and a word's place finds them with one add.  One scan runs at a time.
 const size_t piece_words = 2048 * 32 / bits_of<machine_word>;
@@ -111,7 +112,7 @@ struct word_bitmaps {
 	unsigned char bytes[bits_of<machine_word>];
 };
 static_assert(sizeof(word_bitmaps) >= 32, "room for both bitmaps and the spill");
-word_bitmaps bitmaps[piece_words];
+word_bitmaps bitmaps[piece_words + 1];
 const unsigned line_feeds_at = top_byte_first ? 0 : 8, spaces_at = line_feeds_at + 16;
 place bitmaps_less_piece; // the place of the bitmaps less that of the piece's first word
 

@@ -43,10 +43,7 @@ bool shown_as_characters(const text_mark &mark)
 
 void start_console_output(const text_mark &mark)
 {
-	const console_encoding encoding = mark.units == utf16le_units   ? console_utf16le
-					  : mark.units == utf16be_units ? console_utf16be
-									: console_utf8;
-	start_console_text(&console, encoding, mark.length, units, sizeof units / sizeof *units,
+	start_console_text(&console, mark.units, mark.length, units, sizeof units / sizeof *units,
 			   write_units, nullptr);
 }
 

@@ -3,7 +3,6 @@
 // and written as they are: the C runtime's text mode walks every byte and
 // writes a little at a time, far slower than the copy, and works on bytes
 // alone, where this takes UTF-16's units too.
-#include "fail.h"
 #include "windows_error.h"
 #include "windows_streams.h"
 #include "windows_text/text_mode.h"

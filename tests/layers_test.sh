@@ -241,8 +241,8 @@ plant "that include with the whole source on the include path" \
 	"echo '#include <scan/line_filter.h>' >> text/text_units.h
 	echo 'target_include_directories(dropblank_text PUBLIC \${PROJECT_SOURCE_DIR}/src)' >> text/CMakeLists.txt"
 plant "an include with a space after the #, by a path from its own folder" \
-	"text/text_units.h reads windows_text/console_text.h, which is not of text or a layer below it" \
-	"echo '# include \"../windows_text/console_text.h\"' >> text/text_units.h"
+	"text/text_units.h reads sink/kept_sink.h, which is not of text or a layer below it" \
+	"echo '# include \"../sink/kept_sink.h\"' >> text/text_units.h"
 plant "a link up a layer" \
 	"dropblank_sink links dropblank_scan, which is not a library of a layer below sink" \
 	"echo 'target_link_libraries(dropblank_sink PRIVATE dropblank_scan)' >> sink/CMakeLists.txt"

@@ -1,8 +1,10 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# The program built to take its scan path from DROPBLANK_SCAN_PATH: each
-# path the processor has gives the same bytes as the reference, and a path
-# that is unknown or missing here is refused.
+# The program built to take its scan path from DROPBLANK_SCAN_PATH and its
+# text-mode pieces from DROPBLANK_TEXT_MODE_PIECES: each path the processor
+# has gives the same bytes as the reference, each path and set of pieces it
+# has is the one --debug says was taken, and a name that is unknown or
+# missing here is refused.
 #
 # usage: scan_path_test.sh [--emulator COMMAND] PROGRAM
 set -u
@@ -33,15 +35,23 @@ for order in LE BE; do
 	done
 done
 
+# What --debug says was taken, with nothing forced: the fastest of each.
+"${launch[@]}" --debug < /dev/null > /dev/null 2> "$work/err"
+taken=$(sed -n 's/^dropblank: scan path \([^ ]*\), text-mode pieces \([^ ]*\)$/\1 \2/p' "$work/err")
+[ -n "$taken" ] || fail "--debug said '$(cat "$work/err")'"
+read -r fastest_path fastest_pieces <<< "$taken"
+echo "taken here: scan path $fastest_path, text-mode pieces $fastest_pieces"
+
 found=()
 for path in scalar sse2 avx2 avx2+bmi2 neon; do
-	DROPBLANK_SCAN_PATH=$path "${launch[@]}" < "$work/in" > "$work/out" 2> "$work/err"
+	DROPBLANK_SCAN_PATH=$path "${launch[@]}" --debug < "$work/in" > "$work/out" 2> "$work/err"
 	status=$?
 	if [ $status = 2 ] &&
 		[ "$(cat "$work/err")" = "dropblank: DROPBLANK_SCAN_PATH: $path: not on this processor" ]; then
 		echo "not on this processor: $path"
 		continue
-	elif [ $status != 0 ] || [ -s "$work/err" ]; then
+	elif [ $status != 0 ] ||
+		[ "$(cat "$work/err")" != "dropblank: scan path $path, text-mode pieces $fastest_pieces" ]; then
 		fail "$path: exit status $status, standard error '$(cat "$work/err")'"
 	elif ! cmp -s "$work/out" "$work/want"; then
 		fail "$path: output differs"
@@ -61,14 +71,40 @@ done
 # The portable path is on every processor.
 [[ " ${found[*]} " == *" scalar "* ]] || fail "the scalar path did not run"
 
-DROPBLANK_SCAN_PATH=sse3 "${launch[@]}" < "$work/in" > "$work/out" 2> "$work/err"
-status=$?
-if [ $status != 2 ] || [ -s "$work/out" ] ||
-	[ "$(cat "$work/err")" != "dropblank: DROPBLANK_SCAN_PATH: sse3: no such scan path" ]; then
-	fail "unknown path: exit status $status, standard error '$(cat "$work/err")'"
-else
-	passed=$((passed + 1))
-fi
+# The pieces of Windows' text mode, which the Linux program chooses as the
+# Windows one does and does not use.
+pieces=()
+for set in none sse2 avx2 avx512; do
+	DROPBLANK_TEXT_MODE_PIECES=$set "${launch[@]}" --debug < "$work/in" > "$work/out" 2> "$work/err"
+	status=$?
+	if [ $status = 2 ] &&
+		[ "$(cat "$work/err")" = "dropblank: DROPBLANK_TEXT_MODE_PIECES: $set: not on this processor" ]; then
+		continue
+	elif [ $status != 0 ] ||
+		[ "$(cat "$work/err")" != "dropblank: scan path $fastest_path, text-mode pieces $set" ] ||
+		! cmp -s "$work/out" "$work/want"; then
+		fail "pieces $set: exit status $status, standard error '$(cat "$work/err")'"
+	else
+		pieces+=("$set")
+		passed=$((passed + 1))
+	fi
+done
+echo "text-mode pieces forced: ${pieces[*]}"
+[[ " ${pieces[*]} " == *" none "* ]] || fail "no pieces could not be forced"
+
+# unknown VARIABLE NAME WHAT: an unknown name is refused, and nothing read.
+unknown() {
+	env "$1=$2" "${launch[@]}" < "$work/in" > "$work/out" 2> "$work/err"
+	status=$?
+	if [ $status != 2 ] || [ -s "$work/out" ] ||
+		[ "$(cat "$work/err")" != "dropblank: $1: $2: no such $3" ]; then
+		fail "unknown $3: exit status $status, standard error '$(cat "$work/err")'"
+	else
+		passed=$((passed + 1))
+	fi
+}
+unknown DROPBLANK_SCAN_PATH sse3 "scan path"
+unknown DROPBLANK_TEXT_MODE_PIECES avx "text-mode pieces"
 
 echo "paths run: ${found[*]}; $passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -25,15 +25,6 @@ head -c 2000000 /dev/urandom |
 	tr '\000-\377' '[ *110][\n*60][x*40][\240*16][\212*16][\t*14]' >> "$work/in"
 s70=$(printf '%70s' '')
 LC_ALL=C grep -av -E "^ *\$|^$s70" "$work/in" > "$work/want"
-# The same as UTF-16 in both byte orders after their marks: Latin-1 makes each
-# byte one unit, so the kept lines are the same.
-for order in LE BE; do
-	mark='\377\376'
-	[ $order = LE ] || mark='\376\377'
-	for file in in want; do
-		{ printf "$mark"; iconv -f latin1 -t UTF-16$order "$work/$file"; } > "$work/$file.utf16$order"
-	done
-done
 
 # What --debug says was taken, with nothing forced: the fastest of each.
 "${launch[@]}" --debug < /dev/null > /dev/null 2> "$work/err"
@@ -41,6 +32,31 @@ taken=$(sed -n 's/^dropblank: scan path \([^ ]*\), text-mode pieces \([^ ]*\)$/\
 [ -n "$taken" ] || fail "--debug said '$(cat "$work/err")'"
 read -r fastest_path fastest_pieces <<< "$taken"
 echo "taken here: scan path $fastest_path, text-mode pieces $fastest_pieces"
+
+# Text beyond Latin-1, UTF-8 made UTF-16 after its marks: long lines that
+# end, anywhere in the scan's spans, in a unit one of whose bytes is a line
+# feed's or a space's (U+010A, U+0120, U+200A, U+0A0A), or in CJK,
+# followed by an empty line or by spaces.  Spaces and line feeds are one
+# byte in UTF-8, so its kept lines are those of the UTF-16.
+awk 'BEGIN { srand(34); split("A B C D E", end, " "); split("\n| \n|   \n", after, "|")
+	for (i = 0; i < 6000; i++) {
+		line = sprintf("%*s", int(rand() * 200), ""); gsub(/ /, "x", line)
+		if (rand() < 0.3) line = sprintf("%*s", int(rand() * 90), "") line
+		printf "%s%s\n%s", line, end[1 + int(rand() * 5)], rand() < 0.5 ? after[1 + int(rand() * 3)] : ""
+	} }' | LC_ALL=C sed 's/A/\xc4\x8a/g; s/B/\xc4\xa0/g; s/C/\xe2\x80\x8a/g; s/D/\xe0\xa8\x8a/g; s/E/\xe4\xb8\xad/g' \
+	> "$work/wide-in"
+LC_ALL=C grep -av -E "^ *\$|^$s70" "$work/wide-in" > "$work/wide-want"
+# Both as UTF-16 in both byte orders after their marks, the first read as
+# Latin-1, which makes each byte one unit: the kept lines are the same.
+for order in LE BE; do
+	mark='\377\376'
+	[ $order = LE ] || mark='\376\377'
+	for file in in want wide-in wide-want; do
+		from=latin1
+		[[ $file != wide-* ]] || from=UTF-8
+		{ printf "$mark"; iconv -f $from -t UTF-16$order "$work/$file"; } > "$work/$file.utf16$order"
+	done
+done
 
 found=()
 for path in scalar sse2 avx2 avx2+bmi2 neon; do
@@ -59,9 +75,9 @@ for path in scalar sse2 avx2 avx2+bmi2 neon; do
 		found+=("$path")
 		passed=$((passed + 1))
 	fi
-	for text in utf16LE utf16BE; do
-		if DROPBLANK_SCAN_PATH=$path "${launch[@]}" < "$work/in.$text" > "$work/out" &&
-			cmp -s "$work/out" "$work/want.$text"; then
+	for text in in.utf16LE in.utf16BE wide-in.utf16LE wide-in.utf16BE; do
+		if DROPBLANK_SCAN_PATH=$path "${launch[@]}" < "$work/$text" > "$work/out" &&
+			cmp -s "$work/out" "$work/${text/in/want}"; then
 			passed=$((passed + 1))
 		else
 			fail "$path: $text output differs"

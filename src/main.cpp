@@ -15,6 +15,10 @@
 #include "windows_text/text_mode_pieces.h"
 #endif
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +33,16 @@ namespace {
 const size_t largest_read = 1024 * 1024;
 const size_t page_size = 4096;
 const size_t most_alignment = 64 * 1024;
-alignas(page_size) char block_storage[largest_read + most_alignment];
+#ifdef __SANITIZE_ADDRESS__
+// Under AddressSanitizer the storage begins with a page that no write may
+// reach: the filter's room before the block is all that keeps a cut unit's
+// byte inside the storage, and without it the byte would land unseen in the
+// padding before it.
+const size_t guard_size = page_size;
+#else
+const size_t guard_size = 0;
+#endif
+alignas(page_size) char block_storage[guard_size + largest_read + most_alignment];
 
 kept_sink sink;
 
@@ -81,7 +94,7 @@ char *aligned_block()
 	size_t alignment = page_size;
 	while (alignment < wanted && alignment < most_alignment)
 		alignment *= 2;
-	char *const start = block_storage + cut_unit_room;
+	char *const start = block_storage + guard_size + cut_unit_room;
 	size_t past = size_t(reinterpret_cast<uintptr_t>(start) % alignment);
 	return start + (past ? alignment - past : 0);
 }
@@ -148,6 +161,9 @@ void take(text_filter *filter, char *block, size_t count)
 
 int main(int argc, char **argv)
 {
+#ifdef __SANITIZE_ADDRESS__
+	ASAN_POISON_MEMORY_REGION(block_storage, guard_size);
+#endif
 	answer_options(argc, argv);
 	point_to_standard_input(argc);
 	// Chosen before the first read, which Windows' text mode translates.

@@ -596,28 +596,6 @@ if [ -n "$read_fails" ]; then
 	done
 fi
 
-# A read interrupted by a signal before it read anything is asked again,
-# from a file and from a pipe, the first read and the mark's included.  A
-# sanitizer's runtime would rather come first among the preloaded.
-if [ -n "$interrupted_read" ]; then
-	interrupted() {
-		LD_PRELOAD=$interrupted_read ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-			"${launch[@]}" "$@" > "$work/out" 2> "$work/err"
-	}
-	make_real_text
-	interrupted < "$work/real"
-	status=$?
-	expect "reads interrupted, from a file" 0 ""
-	cat "$work/real" | interrupted
-	status=$?
-	expect "reads interrupted, from a pipe" 0 ""
-	printf '\377\376a\0\n\0\n\0 \0\n\0b\0' > "$work/in"
-	printf '\377\376a\0\n\0b\0\n\0' > "$work/want"
-	interrupted < "$work/in"
-	status=$?
-	expect "reads interrupted, utf-16 from a file" 0 ""
-fi
-
 head -c 8000000 "$work/real" > "$work/big"
 (
 	trap '' PIPE
@@ -671,6 +649,28 @@ same_file_allowed() {
 same_file_allowed 'bounded < "$same" > "$same"' ''
 same_file_allowed '{ cat > /dev/null; bounded; } < "$same" >> "$same"' 'one\n\n  \ntwo\n'
 same_file_allowed 'bounded 0<> /dev/null 1>&0' 'one\n\n  \ntwo\n'
+
+# A read interrupted by a signal before it read anything is asked again,
+# from a file and from a pipe, the first read and the mark's included.  A
+# sanitizer's runtime would rather come first among the preloaded.
+if [ -n "$interrupted_read" ]; then
+	interrupted() {
+		LD_PRELOAD=$interrupted_read ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+			"${launch[@]}" "$@" > "$work/out" 2> "$work/err"
+	}
+	make_real_text
+	interrupted < "$work/real"
+	status=$?
+	expect "reads interrupted, from a file" 0 ""
+	cat "$work/real" | interrupted
+	status=$?
+	expect "reads interrupted, from a pipe" 0 ""
+	printf '\377\376a\0\n\0\n\0 \0\n\0b\0' > "$work/in"
+	printf '\377\376a\0\n\0b\0\n\0' > "$work/want"
+	interrupted < "$work/in"
+	status=$?
+	expect "reads interrupted, utf-16 from a file" 0 ""
+fi
 
 # One terminal as both, as when the program is run at one, or one socket:
 # no file, so nothing is refused.  Arguments are ignored, but at a terminal,

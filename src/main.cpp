@@ -11,6 +11,13 @@
 #include "platform/same_file.h"
 #include "scan/scan_paths.h"
 #include "scan/text_filter.h"
+#ifdef DROPBLANK_SCAN_PATH_FROM_ENVIRONMENT
+#include "windows_text/text_mode_pieces.h"
+#endif
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +33,16 @@ namespace {
 const size_t largest_read = 1024 * 1024;
 const size_t page_size = 4096;
 const size_t most_alignment = 64 * 1024;
-alignas(page_size) char block_storage[largest_read + most_alignment];
+#ifdef __SANITIZE_ADDRESS__
+// Under AddressSanitizer the storage begins with a page that no write may
+// reach: the filter's room before the block is all that keeps a cut unit's
+// byte inside the storage, and without it the byte would land unseen in the
+// padding before it.
+const size_t guard_size = page_size;
+#else
+const size_t guard_size = 0;
+#endif
+alignas(page_size) char block_storage[guard_size + largest_read + most_alignment];
 
 kept_sink sink;
 
@@ -78,33 +94,52 @@ char *aligned_block()
 	size_t alignment = page_size;
 	while (alignment < wanted && alignment < most_alignment)
 		alignment *= 2;
-	char *const start = block_storage + cut_unit_room;
+	char *const start = block_storage + guard_size + cut_unit_room;
 	size_t past = size_t(reinterpret_cast<uintptr_t>(start) % alignment);
 	return start + (past ? alignment - past : 0);
 }
 
 #ifdef DROPBLANK_SCAN_PATH_FROM_ENVIRONMENT
 // A build for tests and benchmarks only: DROPBLANK_SCAN_PATH names the scan
-// path to use in place of the fastest, so that each can be measured.
-scan_path chosen_scan_path()
+// path to use in place of the fastest, and DROPBLANK_TEXT_MODE_PIECES the
+// pieces of Windows' text mode, so that each can be measured; with a sole
+// --debug it says on standard error which it took.  A name that is unknown
+// or that the processor cannot run is refused.
+template <class Choice>
+Choice named_choice(const char *variable, const char *what, int count,
+		    const char *(*name_of)(Choice), bool (*available)(Choice), Choice fastest)
 {
-	const char *name = getenv("DROPBLANK_SCAN_PATH");
+	const char *name = getenv(variable);
 	if (!name)
-		return fastest_scan_path();
-	for (int path = 0; path < scan_path_count; path++) {
-		if (strcmp(name, scan_path_name(scan_path(path))) != 0)
+		return fastest;
+	for (int choice = 0; choice < count; choice++) {
+		if (strcmp(name, name_of(Choice(choice))) != 0)
 			continue;
-		if (scan_path_available(scan_path(path)))
-			return scan_path(path);
-		fprintf(stderr, "dropblank: DROPBLANK_SCAN_PATH: %s: not on this processor\n",
-			name);
+		if (available(Choice(choice)))
+			return Choice(choice);
+		fprintf(stderr, "dropblank: %s: %s: not on this processor\n", variable, name);
 		exit(2);
 	}
-	fprintf(stderr, "dropblank: DROPBLANK_SCAN_PATH: %s: no such scan path\n", name);
+	fprintf(stderr, "dropblank: %s: %s: no such %s\n", variable, name, what);
 	exit(2);
 }
+
+scan_path chosen_scan_path(int argc, char **argv)
+{
+	const scan_path path =
+		named_choice("DROPBLANK_SCAN_PATH", "scan path", scan_path_count, scan_path_name,
+			     scan_path_available, fastest_scan_path());
+	const pieces_set pieces =
+		named_choice("DROPBLANK_TEXT_MODE_PIECES", "text-mode pieces", pieces_set_count,
+			     pieces_name, pieces_available, fastest_pieces());
+	choose_byte_pieces(pieces);
+	if (argc == 2 && strcmp(argv[1], "--debug") == 0)
+		fprintf(stderr, "dropblank: scan path %s, text-mode pieces %s\n",
+			scan_path_name(path), pieces_name(pieces));
+	return path;
+}
 #else
-scan_path chosen_scan_path()
+scan_path chosen_scan_path(int, char **)
 {
 	return fastest_scan_path();
 }
@@ -126,8 +161,13 @@ void take(text_filter *filter, char *block, size_t count)
 
 int main(int argc, char **argv)
 {
+#ifdef __SANITIZE_ADDRESS__
+	ASAN_POISON_MEMORY_REGION(block_storage, guard_size);
+#endif
 	answer_options(argc, argv);
 	point_to_standard_input(argc);
+	// Chosen before the first read, which Windows' text mode translates.
+	const scan_path path = chosen_scan_path(argc, argv);
 	if (input_is_output()) {
 		fputs("dropblank: input file is output file\n", stderr);
 		return 1;
@@ -141,7 +181,7 @@ int main(int argc, char **argv)
 		read_text_start(block, read_size, input_carries_marks(), read_input, nullptr);
 	const size_t text = start_text(start.mark, block, start.count);
 	text_filter filter;
-	text_filter_init(&filter, start.mark, chosen_scan_path(), &sink);
+	text_filter_init(&filter, start.mark, path, &sink);
 	take(&filter, block, text);
 	// An input that has ended or failed is not read again.
 	long got = start.last;

@@ -26,7 +26,12 @@ fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 # CRs are taken out.  Standard error goes to the file err.
 on_console() {
 	script -qec "$2" /dev/null < /dev/null > terminal
-	status=$?
+	shown_as_wanted "$1" $?
+}
+
+# shown_as_wanted NAME STATUS: what the terminal shows against want.
+shown_as_wanted() {
+	status=$2
 	perl -pe 's/\e\[\?25[lh]//g; s/\e\[K//g; s/\e\[(\d*)C/" " x ($1 || 1)/ge; s/\r//g' \
 		terminal > shown
 	LC_ALL=C sed 's/ *$//' want > want.shown
@@ -64,6 +69,31 @@ window="\342\202\254 5\n   \n${s69}x\n${s70}y\n \n\344\270\255\346\226\207\nlast
 shown_case "utf-16le, LF, about the 70-unit window" '\377\376' UTF-16LE "$window"
 shown_case "utf-16be, LF, about the 70-unit window" '\376\377' UTF-16BE "$window"
 shown_case "utf-8 after its mark" '\357\273\277' UTF-8 "  \n\303\251t\303\251\r\n\r\n\342\202\254 10\n"
+
+# A kept line is shown when its block is read, before the input ends: text
+# a mark names through a pipe that stays open until the line is shown.
+shown_early() {
+	rm -f typed
+	mkfifo typed
+	printf 'early\n' > want
+	LC_ALL=C sed 's/ *$//' want > want.shown
+	script -qec "wine '$program' < typed 2> err" /dev/null < /dev/null > terminal &
+	showing=$!
+	exec 3> typed
+	{ printf -- "$2"; iconv -f UTF-8 -t "$3" want; } >&3
+	for _ in $(seq 300); do
+		perl -pe 's/\e\[\?25[lh]//g; s/\r//g' terminal | cmp -s - want.shown && break
+		sleep 0.1
+	done
+	cp terminal early
+	exec 3>&-
+	wait "$showing"
+	status=$?
+	cp early terminal
+	shown_as_wanted "$1" $status
+}
+shown_early "utf-16le from a pipe, shown before it ends" '\377\376' UTF-16LE
+shown_early "utf-8 after its mark from a pipe, shown before it ends" '\357\273\277' UTF-8
 
 # Byte text goes through the C runtime's text mode as before, which under
 # Wine shows the byte 0x82 as U+0082; made into characters by the program,

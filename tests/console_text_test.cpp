@@ -90,6 +90,12 @@ const showing showings[] = {
 	 u"\ufffd\ufffd\ufffd\ufffd\ufffdx\r\n"},
 	{"sequences cut short", byte_units, utf8_mark + "\xc3x\xe2\x82\n\xf0\x9f\x98", 3,
 	 u"\ufffdx\ufffd\r\n\ufffd"},
+	// The first and last second bytes each of E0, ED and F4 takes, beside
+	// the first it refuses.
+	{"the edges of what is a character", byte_units,
+	 utf8_mark + "\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf\n"
+		     "\xc2\x80\xe0\x9f\xbf\n",
+	 3, u"\u0800\ud7ff\ue000\U00010000\U0010ffff\r\n\u0080\ufffd\ufffd\ufffd\r\n"},
 	{"overlong forms, surrogates, past U+10FFFF", byte_units,
 	 utf8_mark + "\xe0\x80\x80\xed\xa0\x80\xf4\x90\x80\x80\n", 3,
 	 u"\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\r\n"},

@@ -304,9 +304,9 @@ TEST(LineFilter, MatchesModelOnLargeBlocks)
 	}
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// Every x86 machine this runs on has SSE2; without it the vector paths
-// would silently go untested.
+#ifdef __x86_64__
+// Every x86-64 processor has SSE2; without it the vector paths would
+// silently go untested.  A 32-bit x86 one may lack it (CI runs one).
 TEST(LineFilter, VectorPathFoundOnX86)
 {
 	EXPECT_TRUE(scan_path_available(scan_sse2));

@@ -6,6 +6,7 @@
 # usage: program_test.sh [--windows | --emulator COMMAND] [--direct-input HELPER]
 #                        [--pipe-sizes HELPER] [--shared-stream HELPER]
 #                        [--nonblocking-input HELPER] [--read-fails HELPER]
+#                        [--interrupted-read LIBRARY]
 #                        [--odd-output HELPER] [--serial-input HELPER]
 #                        [--case NAME [--skip-note FILE]] PROGRAM [PEAK_RSS]
 #   --windows: PROGRAM is the Windows build, run under Wine.  Its streams are
@@ -28,6 +29,8 @@
 #   exits with status 77.
 #   --read-fails: HELPER runs a command whose standard input gives the bytes
 #   of a file and then fails to read.
+#   --interrupted-read: LIBRARY, preloaded, makes every other read of
+#   standard input fail with EINTR.
 #   --odd-output: HELPER, a Windows program, runs a command with a standard
 #   output of an odd kind: here one that takes no bytes once it is full,
 #   though each write succeeds.
@@ -44,6 +47,7 @@ nonblocking_input=
 only=
 skip_note=
 read_fails=
+interrupted_read=
 odd_output=
 serial_input=
 emulator=()
@@ -58,6 +62,7 @@ while true; do
 	--case) only=$2; shift 2 ;;
 	--skip-note) skip_note=$2; shift 2 ;;
 	--read-fails) read_fails=$2; shift 2 ;;
+	--interrupted-read) interrupted_read=$2; shift 2 ;;
 	--odd-output) odd_output=$2; shift 2 ;;
 	--serial-input) serial_input=$2; shift 2 ;;
 	*) break ;;
@@ -659,6 +664,28 @@ expect "input is output, a file past 2 GiB" 1 "dropblank: input file is output f
 rm -f "$large"
 same_file_allowed '{ dd bs=1 skip=2147483648 count=0 2> /dev/null; bounded; } < "$same" >> "$same"' \
 	'one\n\n  \ntwo\n'
+
+# A read interrupted by a signal before it read anything is asked again,
+# from a file and from a pipe, the first read and the mark's included.  A
+# sanitizer's runtime would rather come first among the preloaded.
+if [ -n "$interrupted_read" ]; then
+	interrupted() {
+		LD_PRELOAD=$interrupted_read ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+			"${launch[@]}" "$@" > "$work/out" 2> "$work/err"
+	}
+	make_real_text
+	interrupted < "$work/real"
+	status=$?
+	expect "reads interrupted, from a file" 0 ""
+	cat "$work/real" | interrupted
+	status=$?
+	expect "reads interrupted, from a pipe" 0 ""
+	printf '\377\376a\0\n\0\n\0 \0\n\0b\0' > "$work/in"
+	printf '\377\376a\0\n\0b\0\n\0' > "$work/want"
+	interrupted < "$work/in"
+	status=$?
+	expect "reads interrupted, utf-16 from a file" 0 ""
+fi
 
 # One terminal as both, as when the program is run at one, or one socket:
 # no file, so nothing is refused.  Arguments are ignored, but at a terminal,

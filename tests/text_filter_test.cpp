@@ -93,6 +93,44 @@ TEST(Utf16Text, OddByteAtTheEnd)
 		}
 }
 
+// On the vector paths UTF-16LE is taken in spans of two words, each unit
+// packed to a byte.  A unit one of whose bytes is a line feed's or a space's
+// must not pass there for either, at any place in a span and at its last:
+// after a span taken for plain, an empty line would be dropped with the line
+// feed before it, and spaces would be taken for a blank line's.
+TEST(Utf16Text, UnitsWithLineFeedOrSpaceBytesAtEveryPlaceOfTheSpans)
+{
+	const std::u16string spans_before = std::u16string(200, u'k') + u"\n";
+	for (char16_t unit : {u'\u010a', u'\u0120', u'\u200a', u'\u0a0a'})
+		for (char16_t leading : {u'x', u' '})
+			for (const char16_t *after : {u"\n\n", u"   \n", u"\n   \n"})
+				for (size_t at = 0; at <= 130; at++) {
+					const std::u16string text =
+						spans_before + std::u16string(at, leading) + unit +
+						after + std::u16string(100, u'z') + u"\n";
+					for (bool big_endian : {false, true}) {
+						const std::string input =
+							(big_endian ? be_mark : le_mark) +
+							utf16(text, big_endian);
+						const std::string expected = text_model(input);
+						for (scan_path path : available_paths())
+							ASSERT_EQ(
+								filter_text(
+									input, path,
+									[&] {
+										return input.size();
+									})
+									.bytes,
+								expected)
+								<< scan_path_name(path) << ", U+"
+								<< std::hex << unsigned(unit)
+								<< std::dec << " after " << at
+								<< " of '" << char(leading)
+								<< "', big-endian " << big_endian;
+					}
+				}
+}
+
 // Kept lines are passed on where they lie: the mark, then one run up to a
 // blank line and one after it, whatever the lines.
 TEST(Utf16Text, KeptLinesLeaveAsOneRun)

@@ -4,13 +4,13 @@
 // done a byte at a time all through: a CR, an LF or a CR LF at every place
 // about the edges of the pieces, text that is all line ends, random text
 // dense in them, and the output written into no more than its room.
-#include "processor/processor.h"
 #include "windows_text/text_mode.h"
 #include "windows_text/text_mode_pieces.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,17 +22,14 @@ struct pieces_path {
 	const byte_pieces *pieces;
 };
 
+// The sets of vector pieces the processor can run, as the choice sees them.
 std::vector<pieces_path> paths_here()
 {
 	std::vector<pieces_path> paths;
-#ifdef DROPBLANK_X86
-	if (has_sse2())
-		paths.push_back({"sse2", &sse2_pieces});
-	if (has_avx2_and_bmi1())
-		paths.push_back({"avx2", &avx2_pieces});
-	if (has_avx512_vbmi2())
-		paths.push_back({"avx512", &avx512_pieces});
-#endif
+	for (int set = pieces_sse2; set < pieces_set_count; set++)
+		if (pieces_available(pieces_set(set)))
+			paths.push_back(
+				{pieces_name(pieces_set(set)), &pieces_of(pieces_set(set))});
 	return paths;
 }
 
@@ -123,6 +120,22 @@ void expect_translated(const pieces_path &path, const std::string &text)
 			<< testing::PrintToString(text);
 	ASSERT_EQ(expanded(pieces, text), with_cr_before_lf(text))
 		<< path.name << ", text " << testing::PrintToString(text);
+}
+
+// The text mode takes the fastest set here; the line names the sets run and
+// the one taken, for CI to hold to what the processor it emulates has.
+TEST(TextModePieces, TheFastestHereIsTaken)
+{
+	std::string run;
+	for (const pieces_path &path : paths_here())
+		run += std::string(" ") + path.name;
+	pieces_set taken = pieces_set_count;
+	for (int set = 0; set < pieces_set_count; set++)
+		if (pieces_available(pieces_set(set)) &&
+		    &pieces_of(pieces_set(set)) == &chosen_byte_pieces())
+			taken = pieces_set(set);
+	std::cout << "text-mode pieces run:" << run << "; chosen: " << pieces_name(taken) << "\n";
+	EXPECT_EQ(taken, fastest_pieces());
 }
 
 TEST(TextModePieces, LineEndsAtEveryPlaceAboutThePieces)

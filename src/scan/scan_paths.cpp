@@ -2,60 +2,38 @@
 // Which scan paths this build has, which of them the processor can run,
 // and which is the fastest.
 #include "scan_paths.h"
+#include "processor/built_code.h"
 #include "processor/processor.h"
 #include "scan_entry_points.h"
 
 namespace {
 
-bool always()
-{
-	return true;
-}
-
-struct built_path {
-	scan_path path;
-	const path_scans *scans;
-	bool (*available)();
-};
-
 // The paths this build has, the fastest first.
-const built_path built_paths[] = {
+const built_code<scan_path, path_scans> built_paths[] = {
 #ifdef DROPBLANK_X86
 	{scan_avx2_bmi2, &avx2_bmi2_scans, has_avx2_and_fast_bmi2},
 	{scan_avx2, &avx2_scans, has_avx2},
 	{scan_sse2, &sse2_scans, has_sse2},
 #endif
 #ifdef __aarch64__
-	{scan_neon, &neon_scans, always},
+	{scan_neon, &neon_scans, on_every_processor},
 #endif
 #ifdef DROPBLANK_ARM32
 	{scan_neon, &neon_scans, has_neon},
 #endif
-	{scan_scalar, &scalar_scans, always},
+	{scan_scalar, &scalar_scans, on_every_processor},
 };
-
-const built_path *built(scan_path path)
-{
-	for (const built_path &p : built_paths)
-		if (p.path == path)
-			return &p;
-	return nullptr;
-}
 
 } // namespace
 
 bool scan_path_available(scan_path path)
 {
-	const built_path *p = built(path);
-	return p && p->available();
+	return available(built_paths, path);
 }
 
 scan_path fastest_scan_path()
 {
-	for (const built_path &p : built_paths)
-		if (p.available())
-			return p.path;
-	return scan_scalar;
+	return fastest(built_paths);
 }
 
 const char *scan_path_name(scan_path path)
@@ -67,6 +45,6 @@ const char *scan_path_name(scan_path path)
 
 scan_fn *scan_of(scan_path path, text_units units)
 {
-	const built_path *p = built(path);
-	return (p ? p->scans : &scalar_scans)->of[units];
+	const auto *p = built(built_paths, path);
+	return (p ? p->code : &scalar_scans)->of[units];
 }

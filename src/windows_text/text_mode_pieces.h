@@ -27,9 +27,21 @@ extern const byte_pieces avx2_pieces;
 // (text_mode_avx512.cpp).
 extern const byte_pieces avx512_pieces;
 
-// The pieces for this processor, chosen at the first call: AVX-512's, AVX2's
-// or SSE2's where it has them, else ones that leave every byte to be done
-// one at a time.
+// The sets of pieces, and which of them this processor can run; "none"
+// leaves every byte to be done one at a time.
+enum pieces_set { pieces_none, pieces_sse2, pieces_avx2, pieces_avx512, pieces_set_count };
+
+bool pieces_available(pieces_set set);
+pieces_set fastest_pieces();
+const char *pieces_name(pieces_set set);
+// The pieces of a set this build has; "none"'s for any other.
+const byte_pieces &pieces_of(pieces_set set);
+
+// Makes the text mode use `set`, which this build has, in place of the
+// fastest: for tests and benchmarks, before the first translation.
+void choose_byte_pieces(pieces_set set);
+// The pieces the text mode uses: the fastest the processor has, unless
+// others were chosen before the first call.
 const byte_pieces &chosen_byte_pieces();
 
 #endif

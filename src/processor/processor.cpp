@@ -20,15 +20,15 @@ bool has_lzcnt()
 
 } // namespace
 
-bool has_avx2_and_bmi1()
+bool has_avx2_bmi1()
 {
 	__builtin_cpu_init();
 	return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
 }
 
-bool has_avx2()
+bool has_avx2_bmi1_lzcnt()
 {
-	return has_avx2_and_bmi1() && has_lzcnt();
+	return has_avx2_bmi1() && has_lzcnt();
 }
 
 namespace {
@@ -54,9 +54,9 @@ bool bit_deposit_is_slow()
 
 } // namespace
 
-bool has_avx2_and_fast_bmi2()
+bool has_avx2_bmi1_lzcnt_fast_bmi2()
 {
-	return has_avx2() && __builtin_cpu_supports("bmi2") && !bit_deposit_is_slow();
+	return has_avx2_bmi1_lzcnt() && __builtin_cpu_supports("bmi2") && !bit_deposit_is_slow();
 }
 
 bool has_avx512_vbmi2()

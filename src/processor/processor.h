@@ -10,11 +10,11 @@
 
 bool has_sse2();
 // AVX2 with BMI1, which the text mode's AVX2 pieces use beside it.
-bool has_avx2_and_bmi1();
+bool has_avx2_bmi1();
 // AVX2 with BMI1 and LZCNT, which the AVX2 scan uses beside it.
-bool has_avx2();
+bool has_avx2_bmi1_lzcnt();
 // AVX2 as above, with BMI2's bit deposit and extract fast in hardware.
-bool has_avx2_and_fast_bmi2();
+bool has_avx2_bmi1_lzcnt_fast_bmi2();
 // AVX-512 F, BW and VL with VBMI2's byte compress, and POPCNT, which the
 // text mode's AVX-512 pieces use.
 bool has_avx512_vbmi2();

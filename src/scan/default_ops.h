@@ -40,7 +40,7 @@ template <class bitmap> struct word_lines {
 struct default_ops {
 	typedef machine_word bitmap;
 
-	// Ops may make the bitmaps of a piece of the block before the scan
+	// Ops may make the bitmaps of a stretch of the block before the scan
 	// reads them: prepare(word, last_word, tail) readies the whole words
 	// from `word` on, as many as they hold, and the `tail` bytes after
 	// last_word when they reach it, and returns the end of those words.

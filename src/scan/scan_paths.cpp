@@ -11,8 +11,8 @@ namespace {
 // The paths this build has, the fastest first.
 const built_code<scan_path, path_scans> built_paths[] = {
 #ifdef DROPBLANK_X86
-	{scan_avx2_bmi2, &avx2_bmi2_scans, has_avx2_and_fast_bmi2},
-	{scan_avx2, &avx2_scans, has_avx2},
+	{scan_avx2_bmi2, &avx2_bmi2_scans, has_avx2_bmi1_lzcnt_fast_bmi2},
+	{scan_avx2, &avx2_scans, has_avx2_bmi1_lzcnt},
 	{scan_sse2, &sse2_scans, has_sse2},
 #endif
 #ifdef __aarch64__

@@ -6,7 +6,7 @@
 // 16-bit units is compared a byte at a time too, each byte with its place's
 // byte of a line feed or a space; a unit is one where both its bytes are.
 //
-// The bitmaps are made in memory, for a piece of the block before it is
+// The bitmaps are made in memory, for a stretch of the block before it is
 // scanned.  Each product is stored where its top byte lands on its byte of
 // a bitmap, one store in place of the shifts that would move it into a
 // register.  The scan reads a bitmap long after its eight stores: read
@@ -101,20 +101,20 @@ inline machine_word where_matches(const eight_bytes &eight)
 	return top_bits_to_top_byte(tops);
 }
 
-// The bitmaps of a piece, where the bytes match their byte of a line feed
+// The bitmaps of a stretch, where the bytes match their byte of a line feed
 // and where they match their byte of a space: for each word and for the
 // bytes after the block's last whole word, each with room beside it for the
 // spill.  A word's bitmaps take as many bytes as the word, so that they
-// lie as far from a word's place as the piece's from the piece's first word,
+// lie as far from a word's place as the stretch's from its first word,
 // and a word's place finds them with one add.  One scan runs at a time.
-const size_t piece_words = 2048 * 32 / bits_of<machine_word>;
+const size_t stretch_words = 2048 * 32 / bits_of<machine_word>;
 struct word_bitmaps {
 	unsigned char bytes[bits_of<machine_word>];
 };
 static_assert(sizeof(word_bitmaps) >= 32, "room for both bitmaps and the spill");
-word_bitmaps bitmaps[piece_words + 1];
+word_bitmaps bitmaps[stretch_words + 1];
 const unsigned line_feeds_at = top_byte_first ? 0 : 8, spaces_at = line_feeds_at + 16;
-place bitmaps_less_piece; // the place of the bitmaps less that of the piece's first word
+place bitmaps_less_stretch; // the place of the bitmaps less that of the stretch's first word
 
 // Stores the top byte of `product` as byte `at` of a bitmap.  The product's
 // other bytes spill onto the bytes before its top byte in memory, or
@@ -172,15 +172,15 @@ inline machine_word units_matched(machine_word bytes)
 }
 
 struct scalar_ops : default_ops {
-	// The bitmaps of a piece of the block's words, and of the bytes after
-	// them padded when the piece reaches them.
+	// The bitmaps of a stretch of the block's words, and of the bytes after
+	// them padded when the stretch reaches them.
 	template <class text>
 	static const unsigned char *prepare(const unsigned char *word,
 					    const unsigned char *last_word, size_t tail)
 	{
 		const unsigned word_bytes = bits_of<machine_word>;
-		const unsigned char *end = size_t(last_word - word) / word_bytes > piece_words
-						   ? word + word_bytes * piece_words
+		const unsigned char *end = size_t(last_word - word) / word_bytes > stretch_words
+						   ? word + word_bytes * stretch_words
 						   : last_word;
 		word_bitmaps *to = bitmaps;
 		for (const unsigned char *at = word; at != end; at += word_bytes)
@@ -190,7 +190,7 @@ struct scalar_ops : default_ops {
 			memcpy(padded, last_word, tail);
 			classify_scalar<text>(padded, to);
 		}
-		bitmaps_less_piece = place_of(bitmaps) - place_of(word);
+		bitmaps_less_stretch = place_of(bitmaps) - place_of(word);
 		return end;
 	}
 
@@ -200,7 +200,7 @@ struct scalar_ops : default_ops {
 	classify(const unsigned char *word, machine_word &line_feeds, machine_word &spaces)
 	{
 		const unsigned char *bitmap = reinterpret_cast<const unsigned char *>(
-			byte_at(bitmaps_less_piece + place_of(word)));
+			byte_at(bitmaps_less_stretch + place_of(word)));
 		line_feeds = load_word(bitmap + line_feeds_at);
 		spaces = load_word(bitmap + spaces_at);
 		if constexpr (text::unit == 2)
@@ -208,7 +208,7 @@ struct scalar_ops : default_ops {
 					   line_feeds, spaces);
 	}
 
-	// Made with the piece that reached them.
+	// Made with the stretch that reached them.
 	template <class, class text>
 	__attribute__((always_inline)) static void
 	classify_tail(const unsigned char *tail, const unsigned char *, machine_word &line_feeds,

@@ -20,7 +20,7 @@ const byte_pieces no_pieces = {skip_none, move_none, move_none};
 const built_code<pieces_set, byte_pieces> built_sets[] = {
 #ifdef DROPBLANK_X86
 	{pieces_avx512, &avx512_pieces, has_avx512_vbmi2},
-	{pieces_avx2, &avx2_pieces, has_avx2_and_bmi1},
+	{pieces_avx2, &avx2_pieces, has_avx2_bmi1},
 	{pieces_sse2, &sse2_pieces, has_sse2},
 #endif
 	{pieces_none, &no_pieces, on_every_processor},

@@ -21,7 +21,7 @@ alignas(page) char block[read_size];
 char output_bytes[2 * read_size + system_page];
 unsigned long long input_at;
 
-long read_input(void *, char *to, size_t size)
+long read_bytes(void *, char *to, size_t size)
 {
 	const size_t past_page = size_t((input_at + size) % page);
 	if (size > page + past_page)
@@ -55,7 +55,7 @@ int main()
 	start_output_buffer(&out, byte_units, output_bytes, sizeof output_bytes, 0, write_all,
 			    nullptr);
 	for (;;) {
-		const long got = read_text(&in, block, sizeof block, read_input, nullptr);
+		const long got = read_text(&in, block, sizeof block, read_bytes, nullptr);
 		if (got < 0) {
 			perror("text_mode_cost: read");
 			return 1;

@@ -138,7 +138,7 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	char *const block = aligned_block();
-	const size_t read_size = std::min(start_streams(), largest_read);
+	const size_t read_size = std::min({start_streams(), largest_read, largest_block});
 	sink.write = write_runs;
 
 	// The bytes read until the mark was decided are the start of the text.

@@ -23,7 +23,7 @@ void record(void *context, const char16_t *units, size_t count)
 }
 
 // The text in runs of `run` bytes, through a buffer of `capacity` units.
-handed_over show(console_encoding encoding, size_t mark_length, const std::string &text, size_t run,
+handed_over show(text_units encoding, size_t mark_length, const std::string &text, size_t run,
 		 size_t capacity)
 {
 	handed_over out;
@@ -39,20 +39,20 @@ handed_over show(console_encoding encoding, size_t mark_length, const std::strin
 	return out;
 }
 
-std::string utf16(const std::u16string &units, console_encoding encoding)
+std::string utf16(const std::u16string &units, text_units encoding)
 {
 	std::string bytes;
 	for (char16_t unit : units) {
 		const char low = char(unit & 0xff), high = char(unit >> 8);
-		bytes += encoding == console_utf16le ? std::string{low, high}
-						     : std::string{high, low};
+		bytes +=
+			encoding == utf16le_units ? std::string{low, high} : std::string{high, low};
 	}
 	return bytes;
 }
 
 struct showing {
 	const char *what;
-	console_encoding encoding;
+	text_units encoding;
 	std::string text; // as the kept runs give it, the mark first
 	size_t mark_length;
 	std::u16string shown;
@@ -65,33 +65,32 @@ const std::u16string lines = u"h\u00e9llo w\u00f6rld\nsecond \u00e4\n",
 		     astral_shown = u"a\U0001F600\r\n\U0001F600\U00010000\r\n";
 
 const showing showings[] = {
-	{"UTF-16LE", console_utf16le, "\xff\xfe" + utf16(lines, console_utf16le), 2, lines_shown},
-	{"UTF-16BE", console_utf16be, "\xfe\xff" + utf16(lines, console_utf16be), 2, lines_shown},
-	{"UTF-16 pairs", console_utf16le, "\xff\xfe" + utf16(astral, console_utf16le), 2,
-	 astral_shown},
-	{"the mark alone", console_utf16le, "\xff\xfe", 2, u""},
-	{"UTF-16LE units whose second byte is 0A", console_utf16le,
-	 "\xff\xfe" + utf16(u"\u0a05a\u0a0a\n\u0a05", console_utf16le), 2,
+	{"UTF-16LE", utf16le_units, "\xff\xfe" + utf16(lines, utf16le_units), 2, lines_shown},
+	{"UTF-16BE", utf16be_units, "\xfe\xff" + utf16(lines, utf16be_units), 2, lines_shown},
+	{"UTF-16 pairs", utf16le_units, "\xff\xfe" + utf16(astral, utf16le_units), 2, astral_shown},
+	{"the mark alone", utf16le_units, "\xff\xfe", 2, u""},
+	{"UTF-16LE units whose second byte is 0A", utf16le_units,
+	 "\xff\xfe" + utf16(u"\u0a05a\u0a0a\n\u0a05", utf16le_units), 2,
 	 u"\u0a05a\u0a0a\r\n\u0a05"},
-	{"UTF-16BE units whose second byte is 00", console_utf16be,
-	 "\xfe\xff" + utf16(u"\u0100b\u4e00\n\u2000", console_utf16be), 2,
+	{"UTF-16BE units whose second byte is 00", utf16be_units,
+	 "\xfe\xff" + utf16(u"\u0100b\u4e00\n\u2000", utf16be_units), 2,
 	 u"\u0100b\u4e00\r\n\u2000"},
-	{"UTF-16LE ending in an odd byte", console_utf16le,
+	{"UTF-16LE ending in an odd byte", utf16le_units,
 	 std::string("\xff\xfe"
 		     "a\0\n\0 \0b\n\0",
 		     11),
 	 2, u"a\r\n \ufffd\r\n"},
-	{"UTF-16BE ending in an odd byte", console_utf16be, std::string("\xfe\xff \0\n", 5), 2,
+	{"UTF-16BE ending in an odd byte", utf16be_units, std::string("\xfe\xff \0\n", 5), 2,
 	 u"\ufffd\r\n"},
-	{"UTF-8", console_utf8, utf8_mark + "h\xc3\xa9llo\n\xf0\x9f\x98\x80\n\xe2\x82\xac\n", 3,
+	{"UTF-8", byte_units, utf8_mark + "h\xc3\xa9llo\n\xf0\x9f\x98\x80\n\xe2\x82\xac\n", 3,
 	 u"h\u00e9llo\r\n\U0001F600\r\n\u20ac\r\n"},
-	{"UTF-8 pairs", console_utf8,
+	{"UTF-8 pairs", byte_units,
 	 utf8_mark + "a\xf0\x9f\x98\x80\n\xf0\x9f\x98\x80\xf0\x90\x80\x80\n", 3, astral_shown},
-	{"bytes that begin no character", console_utf8, utf8_mark + "\xff\x80\xc0\xaf\xf5x\n", 3,
+	{"bytes that begin no character", byte_units, utf8_mark + "\xff\x80\xc0\xaf\xf5x\n", 3,
 	 u"\ufffd\ufffd\ufffd\ufffd\ufffdx\r\n"},
-	{"sequences cut short", console_utf8, utf8_mark + "\xc3x\xe2\x82\n\xf0\x9f\x98", 3,
+	{"sequences cut short", byte_units, utf8_mark + "\xc3x\xe2\x82\n\xf0\x9f\x98", 3,
 	 u"\ufffdx\ufffd\r\n\ufffd"},
-	{"overlong forms, surrogates, past U+10FFFF", console_utf8,
+	{"overlong forms, surrogates, past U+10FFFF", byte_units,
 	 utf8_mark + "\xe0\x80\x80\xed\xa0\x80\xf4\x90\x80\x80\n", 3,
 	 u"\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\r\n"},
 };

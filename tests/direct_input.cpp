@@ -20,7 +20,8 @@ int main(int argc, char **argv)
 		fprintf(stderr, "direct_input: %s: %s\n", argv[1], strerror(errno));
 		return errno == EINVAL ? 77 : 2;
 	}
-	if (lseek(fd, atol(argv[2]), SEEK_SET) < 0 || dup2(fd, STDIN_FILENO) < 0) {
+	if (lseek(fd, off_t(strtoll(argv[2], nullptr, 10)), SEEK_SET) < 0 ||
+	    dup2(fd, STDIN_FILENO) < 0) {
 		perror("direct_input");
 		return 2;
 	}

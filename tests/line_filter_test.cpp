@@ -15,6 +15,11 @@ std::string spaces(size_t n)
 	return std::string(n, ' ');
 }
 
+// The range of the scan's differences of places in the narrow test build:
+// lines about it and half of it show there, within kilobytes, what would go
+// wrong past 2 and 4 GiB on a 32-bit machine.
+const size_t narrow_range = size_t(1) << 16;
+
 struct behaviour {
 	const char *what;
 	std::string input, output;
@@ -53,6 +58,12 @@ const std::vector<behaviour> behaviours = {
 	// or one bit off, are data, next to a real line feed or space too.
 	{"line feed and space a bit away", "\x8a\n\xa0\n \xa0\n\x0b\n!\n \x21\n\x2a\n\n  \n",
 	 "\x8a\n\xa0\n \xa0\n\x0b\n!\n \x21\n\x2a\n"},
+	{"kept line after spaces past half the range",
+	 std::string(29, 'a') + "\n" + spaces(narrow_range / 2 + 2) + "\nabc\n\ndef\n",
+	 std::string(29, 'a') + "\nabc\ndef\n"},
+	{"spaces past the whole range, then data",
+	 "a\n" + spaces(narrow_range + 10) + "x\n" + spaces(narrow_range + 69) + "y\nz\n",
+	 "a\nz\n"},
 	{"blank lines among bytes above 127",
 	 "\xc3\xa9\n\n   \n\xe2\x82\xac \n" + spaces(70) + "\xff\n", "\xc3\xa9\n\xe2\x82\xac \n"},
 };
@@ -152,6 +163,8 @@ TEST(LineFilter, CopiedAndGatheredRunsInTurn)
 			input += short_line + "\n" + long_line + "   \n";
 			expected += short_line + long_line;
 		}
+		if (!fits_one_block(input))
+			GTEST_SKIP() << "the input is more than one block may be in this build";
 		for (scan_path path : available_paths()) {
 			const char *name = scan_path_name(path);
 			filtered whole = filter(input, path, [&] { return input.size(); });
@@ -204,6 +217,8 @@ TEST(LineFilter, SinkFillsToItsLastSpan)
 		input += short_line + "\n" + long_line + "\n";
 		expected += short_line + long_line;
 	}
+	if (!fits_one_block(input))
+		GTEST_SKIP() << "the input is more than one block may be in this build";
 	for (scan_path path : available_paths()) {
 		filtered whole = filter(input, path, [&] { return input.size(); });
 		EXPECT_EQ(whole.bytes, expected) << scan_path_name(path);
@@ -244,6 +259,8 @@ std::string random_input(std::mt19937 &rng)
 		case 6:
 			if (rng() % 16 == 0)
 				s += std::string(16382 + rng() % 4, rng() % 2 ? ' ' : 'y');
+			else if (rng() % 64 == 0)
+				s += spaces(narrow_range / (1 + rng() % 2) + rng() % 140);
 			break;
 		default:
 			s += spaces(rng() % 80) + "\n";

@@ -114,7 +114,7 @@ template <class NextSize, class Take>
 void in_blocks(const std::string &input, size_t at, NextSize next_size, Take take)
 {
 	while (at < input.size()) {
-		size_t size = std::min(next_size(), input.size() - at);
+		size_t size = std::min({next_size(), input.size() - at, largest_block});
 		std::vector<char> block(cut_unit_room, '#');
 		block.insert(block.end(), input.begin() + at, input.begin() + at + size);
 		take(block.data() + cut_unit_room, size);
@@ -168,10 +168,11 @@ filtered filter_text(const std::string &input, scan_path path, NextSize next_siz
 	out.write_limit = write_limit;
 	kept_sink *sink = sink_into(&out);
 	input_reads<NextSize> reads = {&input, 0, next_size};
-	std::vector<char> first(cut_unit_room + input.size() + 1, '#');
+	const size_t first_size = std::min(input.size() + 1, largest_block);
+	std::vector<char> first(cut_unit_room + first_size, '#');
 	char *const block = first.data() + cut_unit_room;
 	const text_start start =
-		read_text_start(block, input.size() + 1, true, input_reads<NextSize>::read, &reads);
+		read_text_start(block, first_size, true, input_reads<NextSize>::read, &reads);
 	text_filter f;
 	text_filter_init(&f, start.mark, path, sink);
 	text_filter_block(&f, block, start.count, sink);
@@ -180,6 +181,14 @@ filtered filter_text(const std::string &input, scan_path path, NextSize next_siz
 		  [&](char *block, size_t size) { text_filter_block(&f, block, size, sink); });
 	text_filter_finish(&f, sink);
 	return out;
+}
+
+// Tests that count the spans of an input given as one block skip it where it
+// is more than a block may be: in the build whose places wrap within
+// kilobytes (places.h).
+inline bool fits_one_block(const std::string &input)
+{
+	return input.size() <= largest_block;
 }
 
 inline std::vector<scan_path> available_paths()

@@ -649,6 +649,21 @@ same_file_allowed 'bounded < "$same" > "$same"' ''
 same_file_allowed '{ cat > /dev/null; bounded; } < "$same" >> "$same"' 'one\n\n  \ntwo\n'
 same_file_allowed 'bounded 0<> /dev/null 1>&0' 'one\n\n  \ntwo\n'
 
+# Past 2 GiB, where a 32-bit program needs 64-bit file offsets to tell: a
+# sparse file with all of it to read is refused and left as it was, and a
+# file whose input is placed past its end (by dd, which says it cannot skip
+# there) has nothing left to read.
+large=$work/large
+truncate -s 2147483649 "$large"
+bounded < "$large" >> "$large" 2> "$work/err"
+status=$?
+stat -c %s "$large" > "$work/out"
+echo 2147483649 > "$work/want"
+expect "input is output, a file past 2 GiB" 1 "dropblank: input file is output file"
+rm -f "$large"
+same_file_allowed '{ dd bs=1 skip=2147483648 count=0 2> /dev/null; bounded; } < "$same" >> "$same"' \
+	'one\n\n  \ntwo\n'
+
 # One terminal as both, as when the program is run at one, or one socket:
 # no file, so nothing is refused.  Arguments are ignored, but at a terminal,
 # where `dropblank notes.txt` would wait for the keyboard, the program says

@@ -46,6 +46,11 @@ const std::vector<utf16_case> utf16_cases = {
 	{"lines beyond Latin-1 kept whole", u"  \u00e9t\u00e9\n\n\u4e2d\u6587 \n",
 	 u"  \u00e9t\u00e9\n\u4e2d\u6587 \n"},
 	{"a second mark is data", u"\ufeff\n\ufffe\n", u"\ufeff\n\ufffe\n"},
+	// Half the range of the narrow test build's places, in bytes (see
+	// line_filter_test.cpp).
+	{"kept line after spaces past half the range",
+	 std::u16string(13, u'a') + u"\n" + spaces((1 << 14) + 1) + u"\nabc\n\ndef\n",
+	 std::u16string(13, u'a') + u"\nabc\ndef\n"},
 	{"long line", std::u16string(100000, u'q') + u"\n\nnext\n",
 	 std::u16string(100000, u'q') + u"\nnext\n"},
 };
@@ -74,6 +79,8 @@ TEST(Utf16Text, OddByteAtTheEnd)
 		{"ending a line", u"a\nbc", u"a\nbc", true},
 		{"after leading spaces", u"a\n" + spaces(69), u"a\n" + spaces(69), true},
 		{"past the window", u"a\n" + spaces(70), u"a\n", false},
+		// Bytes past half the range of the narrow test build's places.
+		{"after spaces past half the range", spaces((1 << 15) + 5), u"", false},
 	};
 	for (const auto &c : cases)
 		for (bool big_endian : {false, true}) {
@@ -94,6 +101,8 @@ TEST(Utf16Text, KeptLinesLeaveAsOneRun)
 	for (int i = 0; i < 1000; i++)
 		lines += u"  line \u00e9\n";
 	const std::string input = le_mark + utf16(lines + u"\n   \n" + lines, false);
+	if (!fits_one_block(input))
+		GTEST_SKIP() << "the input is more than one block may be in this build";
 	filtered out = filter_text(input, scan_scalar, [&] { return input.size(); });
 	EXPECT_EQ(out.bytes, le_mark + utf16(lines + lines, false));
 	EXPECT_EQ(out.spans, 3u);
@@ -129,6 +138,9 @@ TEST(Utf16Text, SinkFillsInsideABlock)
 		const std::string mark = big_endian ? be_mark : le_mark;
 		for (const auto &c : cases) {
 			const std::string input = mark + utf16(c.in, big_endian);
+			if (!fits_one_block(input))
+				GTEST_SKIP()
+					<< "the input is more than one block may be in this build";
 			filtered out =
 				filter_text(input, scan_scalar, [&] { return input.size(); });
 			EXPECT_EQ(out.bytes, mark + utf16(c.out, big_endian));

@@ -61,6 +61,11 @@ utf16_cases=(
 	# input                                 output
 	'\377\376a\0\n\0\n\0b\0\n\0'            '\377\376a\0\r\0\n\0b\0\r\0\n\0'
 	'\376\377\0a\0\r\0\n\0 \0\r\0\n\0b'    '\376\377\0a\0\r\0\n\0b\0\r\0\n'
+	# right after the mark, bytes that text mode on bytes would change:
+	# a Ctrl-Z and a CR LF that are no units of their own
+	'\377\376\032'                         '\377\376\032\r\0\n\0'
+	'\376\377\001\032'                     '\376\377\001\032\0\r\0\n'
+	'\377\376\r\n'                         '\377\376\r\n\r\0\n\0'
 )
 for ((c = 0; c < ${#utf16_cases[@]}; c += 2)); do
 	printf -- "${utf16_cases[c]}" > "$work/in"

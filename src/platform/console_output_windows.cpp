@@ -2,9 +2,9 @@
 // A console shows bytes in its code page, so text in UTF-16, or in UTF-8
 // after its mark, is made into characters (console_text.h) and handed over
 // with WriteConsoleW.
-#include "console_output.h"
 #include "platform_io.h"
 #include "windows_error.h"
+#include "windows_streams.h"
 #include "windows_text/console_text.h"
 
 #include <io.h>
@@ -28,7 +28,32 @@ void write_units(void *, const char16_t *from, size_t count)
 	});
 }
 
+void start_console(const text_mark &mark)
+{
+	start_console_text(&console, mark.units, mark.length, units, sizeof units / sizeof *units,
+			   write_units, nullptr);
+}
+
+void add_console_runs(kept_sink *runs)
+{
+	for (size_t i = 0; i < runs->count; i++)
+		add_console_text(&console, runs->spans[i].bytes, runs->spans[i].count);
+}
+
+void end_console_block()
+{
+	write_console_text(&console);
+}
+
+void finish_console()
+{
+	finish_console_text(&console);
+}
+
 } // namespace
+
+const output_stream console_output = {start_console, add_console_runs, end_console_block,
+				      finish_console};
 
 bool output_is_console()
 {
@@ -39,29 +64,4 @@ bool output_is_console()
 bool shown_as_characters(const text_mark &mark)
 {
 	return mark.length > 0;
-}
-
-void start_console_output(const text_mark &mark)
-{
-	const console_encoding encoding = mark.units == utf16le_units   ? console_utf16le
-					  : mark.units == utf16be_units ? console_utf16be
-									: console_utf8;
-	start_console_text(&console, encoding, mark.length, units, sizeof units / sizeof *units,
-			   write_units, nullptr);
-}
-
-void add_console_output(const kept_sink *runs)
-{
-	for (size_t i = 0; i < runs->count; i++)
-		add_console_text(&console, runs->spans[i].bytes, runs->spans[i].count);
-}
-
-void write_console_output()
-{
-	write_console_text(&console);
-}
-
-void finish_console_output()
-{
-	finish_console_text(&console);
 }

@@ -33,7 +33,9 @@ const char *read_error_reason();
 // From here on the input and the output are text in the units `mark` names;
 // the output begins with the mark.  The `count` bytes at the start of
 // `block`, read before the units were known, are made text as the reads
-// after will be: returns how many bytes of text they are.
+// after will be: returns how many bytes of text they are.  On Windows, where
+// a stream may go through the C runtime, the program's own text mode or a
+// console's characters, this is where each stream's way is chosen.
 size_t start_text(const text_mark &mark, char *block, size_t count);
 
 // The reason, in the system's words, for the error that errno names.

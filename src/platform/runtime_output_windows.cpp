@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
+// Standard output through the C runtime's stream, which translates line
+// feeds as it writes: byte text to a character device, which the runtime
+// treats apart from files and pipes.
 #include "fail.h"
 #include "platform_io.h"
-#include "runtime_output.h"
 #include "windows_error.h"
+#include "windows_streams.h"
 
 #include <cerrno>
 #include <cstdio>
 
 namespace {
+
+// A block's kept runs, collected by the stream.
+char runtime_buffer[read_size];
 
 // A write that fills the disk can come back short with no reason given (so
 // it does under Wine); the system names it when asked once more to write what
@@ -25,16 +31,16 @@ namespace {
 	fail("write error", error_reason(error));
 }
 
-} // namespace
-
-void start_runtime_output(char *buffer, size_t size)
+void start_runtime_output(const text_mark &)
 {
-	setvbuf(stdout, buffer, _IOFBF, size);
+	setvbuf(stdout, runtime_buffer, _IOFBF, sizeof runtime_buffer);
 }
 
-// The runtime's buffer is empty on the way in: when the flush fails, any of
-// the block's runs may be what did not go out.
-void write_through_runtime(const kept_sink *runs)
+// The runs are flushed as they are written, so that what was read is out
+// before the next read waits, as on a console.  The runtime's buffer is empty
+// on the way in: when the flush fails, any of the runs may be what did not go
+// out.
+void write_through_runtime(kept_sink *runs)
 {
 	clear_system_error();
 	for (size_t i = 0; i < runs->count; i++) {
@@ -45,3 +51,10 @@ void write_through_runtime(const kept_sink *runs)
 	if (fflush(stdout) != 0)
 		fail_write(runs, 0, 0);
 }
+
+void nothing_held() {}
+
+} // namespace
+
+const output_stream runtime_output = {start_runtime_output, write_through_runtime, nothing_held,
+				      nothing_held};

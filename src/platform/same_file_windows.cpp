@@ -2,6 +2,8 @@
 // Whether standard input and output are one file, on Windows.
 #include "same_file.h"
 
+#include "windows_error.h"
+
 #include <cstring>
 #include <io.h>
 #include <windows.h>
@@ -38,23 +40,29 @@ bool identify(HANDLE handle, open_file *file)
 	return true;
 }
 
-bool disk_file(int fd, open_file *file)
+// The file a stream is open on, when it is a disk file.  One whose identity
+// cannot be had leaves the question open, and ends the program with the
+// system's reason.
+bool disk_file(int fd, const char *stream, open_file *file)
 {
 	HANDLE handle = HANDLE(_get_osfhandle(fd));
-	LARGE_INTEGER size;
-	if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-	    !identify(handle, file) || !GetFileSizeEx(handle, &size) ||
-	    !GetFileTime(handle, nullptr, nullptr, &file->written))
+	if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK)
 		return false;
+	clear_system_error();
+	LARGE_INTEGER size;
+	if (!identify(handle, file) || !GetFileSizeEx(handle, &size) ||
+	    !GetFileTime(handle, nullptr, nullptr, &file->written))
+		fail(stream, error_reason(EIO));
 	file->size = size.QuadPart;
 	return true;
 }
 
 LONGLONG input_offset()
 {
+	clear_system_error();
 	LARGE_INTEGER zero = {}, offset;
 	if (!SetFilePointerEx(HANDLE(_get_osfhandle(0)), zero, &offset, FILE_CURRENT))
-		return 0;
+		fail("standard input", error_reason(EIO));
 	return offset.QuadPart;
 }
 
@@ -65,7 +73,8 @@ LONGLONG input_offset()
 bool input_is_output()
 {
 	open_file in, out;
-	return disk_file(0, &in) && disk_file(1, &out) && in.volume == out.volume &&
-	       memcmp(in.id, out.id, sizeof in.id) == 0 && in.size == out.size &&
-	       CompareFileTime(&in.written, &out.written) == 0 && input_offset() < in.size;
+	return disk_file(0, "standard input", &in) && disk_file(1, "standard output", &out) &&
+	       in.volume == out.volume && memcmp(in.id, out.id, sizeof in.id) == 0 &&
+	       in.size == out.size && CompareFileTime(&in.written, &out.written) == 0 &&
+	       input_offset() < in.size;
 }

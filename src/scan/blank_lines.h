@@ -3,15 +3,15 @@
 // between them go to kept_output.  A word with several blank lines gets a
 // mask of the bytes to drop, and its kept bytes are copied out together;
 // words of short lines in a row, each with several, one after another.
-// Built into each scan path with its ops, as block_scanner.h is, with
+// Built into each scan path with its ops, as word_scanner.h is, with
 // internal linkage.
 #ifndef DROPBLANK_BLANK_LINES_H
 #define DROPBLANK_BLANK_LINES_H
 
 #include "bits.h"
+#include "default_ops.h"
 #include "kept_output.h"
 #include "places.h"
-#include "portable_ops.h"
 
 namespace {
 
@@ -51,11 +51,11 @@ drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
 		// After a run long enough to be passed on where it lies, the
 		// bytes after the last blank line may begin another: they are
 		// left to the words that follow.
-		rest_kept &= size_t(first - emit_from) < copy_below;
+		rest_kept &= bytes_from(emit_from, first) < copy_below;
 		out.keep_range(emit_from, first);
 		kept &= -lowest_set(blank);
 	} else {
-		kept &= ~bits_below<bitmap>(unsigned(emit_from - word_at));
+		kept &= ~bits_below<bitmap>(unsigned(bytes_from(word_at, emit_from)));
 	}
 	// Else they are copied too, up to the word's end, so that the next
 	// word has nothing before it to pass on.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The fast pass of the block scanner (block_scanner.h): most words hold no
+// The fast pass of the word scanner (word_scanner.h): most words hold no
 // blank line and do not end inside a line's leading spaces, and it goes over
 // them with the least work, the state in locals and nothing carried into
 // them.  Built into each scan path with its ops, with internal linkage.
@@ -41,18 +41,6 @@ inline bool spaces_end_short_in_next(bitmap sp, bitmap next_lf, bitmap next_sp)
 		return before + end < text::window;
 	}
 	return true;
-}
-
-// The bitmaps of a word before the scan takes it: ops that classify ahead
-// hand out their bitmaps in order, and are not moved on by a look.
-template <class ops, class text, class bitmap>
-__attribute__((always_inline)) inline void look_ahead(const unsigned char *word, bitmap &lf,
-						      bitmap &sp)
-{
-	if constexpr (ops::classifies_ahead)
-		ops::template look_ahead<text>(word, lf, sp);
-	else
-		ops::template classify<text>(word, lf, sp);
 }
 
 // Goes over spans of two words of two-byte units from `word`, where the ops

@@ -9,8 +9,8 @@
 #ifndef DROPBLANK_KEPT_OUTPUT_H
 #define DROPBLANK_KEPT_OUTPUT_H
 
+#include "default_ops.h"
 #include "places.h"
-#include "portable_ops.h"
 #include "sink/kept_sink.h"
 
 #include <cstring>
@@ -102,7 +102,7 @@ template <class ops> struct kept_output {
 		if (!follows(to, from))
 			return;
 		const char *const bytes = byte_at(from);
-		const size_t count = to - from;
+		const size_t count = bytes_from(from, to);
 		if (count < copy_below && bytes + copy_reach <= block_end) {
 			ops::copy_short(bytes, count, copy_to);
 			take_copied(count);

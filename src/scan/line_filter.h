@@ -10,8 +10,10 @@
 #ifndef DROPBLANK_LINE_FILTER_H
 #define DROPBLANK_LINE_FILTER_H
 
+#include "line_state.h"
+#include "places.h"
 #include "sink/kept_sink.h"
-#include "text/text_form.h"
+#include "text_form.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,22 +21,18 @@
 struct line_filter;
 typedef void scan_fn(line_filter *, const char *block, size_t size, kept_sink *);
 
-// What the filter knows between blocks.  Places are offsets in the input.
+// What the filter knows between blocks.
 struct line_filter {
 	scan_fn *scan;
 	const text_form *form;
-	uint64_t offset;        // bytes of input seen before the current block
-	uint64_t emit_from;     // first byte not yet passed on nor dropped
-	uint64_t line_start;    // first byte of the line whose leading spaces run on
-	bool after_line_feed;   // the last byte seen was a line feed, or none was seen
-	bool in_leading_spaces; // the current line is so far nothing but spaces
-	bool dropping;          // the current line is blank and its rest is skipped
+	uint64_t offset; // bytes of input seen before the current block
+	line_state_in_offsets line;
 };
 
 // Starts the input, text in `units`, to be scanned by `scan`, a scan built
 // for them (see scan_paths.h).
 void filter_init(line_filter *filter, scan_fn *scan, text_units units);
-// A block of whole units.
+// A block of whole units, at most largest_block bytes (places.h).
 void filter_block(line_filter *filter, const char *block, size_t size, kept_sink *sink);
 // Ends the input: the line in hand is handled like any other.  The input
 // may end inside a unit: its `count` bytes, from `rest`, are the last line's

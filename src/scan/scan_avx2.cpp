@@ -3,7 +3,7 @@
 // bytes or of 16-bit units, and kept bytes moved together with byte
 // shuffles.  Built with -mavx2 -mbmi -mlzcnt and chosen only where the
 // processor has all three; the second path also uses BMI2.
-#include "portable_ops.h"
+#include "default_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
 
@@ -68,7 +68,7 @@ struct compaction_table {
 };
 constexpr compaction_table compaction;
 
-struct avx2_ops : portable_ops {
+struct avx2_ops : default_ops {
 	template <class text>
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{

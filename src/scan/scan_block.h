@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The scan of one block on the path of some ops, of text in some units: the
-// filter's state taken into a block_scanner, the block's words and its tail
+// filter's state taken into a word_scanner, the block's words and its tail
 // scanned, the state given back.  Each scan path's file builds it with its
 // ops for each kind of text.
 #ifndef DROPBLANK_SCAN_BLOCK_H
 #define DROPBLANK_SCAN_BLOCK_H
 
-#include "block_scanner.h"
 #include "line_filter.h"
 #include "places.h"
+#include "word_scanner.h"
 
 namespace {
 
@@ -16,45 +16,26 @@ template <class ops, class text>
 __attribute__((always_inline)) inline void scan_block(line_filter *f, const char *block,
 						      size_t size, kept_sink *sink)
 {
-	block_scanner<ops, text> s;
+	word_scanner<ops, text> s;
 	s.out.sink = sink;
 	s.out.block_end = block + size;
 	s.out.start();
 	s.block = block;
-	s.emit_from = place_of_offset(f->emit_from, block, f->offset);
-	s.line_start = place_of_offset(f->line_start, block, f->offset);
-	s.after_line_feed = f->after_line_feed;
-	s.in_leading_spaces = f->in_leading_spaces;
-	s.dropping = f->dropping;
+	take_into_block(s, f->line, block, f->offset);
 
 	const unsigned char *bytes = reinterpret_cast<const unsigned char *>(block);
-	const size_t tail = size % block_scanner<ops, text>::word_bytes;
+	const size_t tail = size % word_scanner<ops, text>::word_bytes;
 	const unsigned char *last_word = bytes + size - tail;
-	if constexpr (ops::classifies_ahead) {
-		const unsigned char *word = bytes;
-		do {
-			const unsigned char *classified =
-				ops::template classify_ahead<text>(word, last_word, tail);
-			s.scan_words(word, classified);
-			word = classified;
-		} while (word != last_word);
-	} else {
-		s.scan_words(bytes, last_word);
-	}
+	const unsigned char *word = bytes;
+	do {
+		const unsigned char *ready = ops::template prepare<text>(word, last_word, tail);
+		s.scan_words(word, ready);
+		word = ready;
+	} while (word != last_word);
 	s.finish_block(last_word, tail);
 
-	// A line being dropped needs neither place, nor a line past its leading
-	// spaces where it began; those may lie far back, so the block's end
-	// stands in for them.
-	const uint64_t end = f->offset + size;
-	f->emit_from = s.dropping ? end : offset_of_place(s.emit_from, block, f->offset);
-	f->line_start = s.in_leading_spaces && !s.dropping
-				? offset_of_place(s.line_start, block, f->offset)
-				: end;
-	f->offset = end;
-	f->after_line_feed = s.after_line_feed;
-	f->in_leading_spaces = s.in_leading_spaces;
-	f->dropping = s.dropping;
+	take_out_of_block(f->line, s, block, size, f->offset, text::window);
+	f->offset += size;
 }
 
 } // namespace

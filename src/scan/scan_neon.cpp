@@ -3,7 +3,7 @@
 // 64-byte word on 64-bit ARM, where NEON is always there, and four a 32-byte
 // word on 32-bit ARM, built with -mfpu=neon and chosen where the processor
 // has it.
-#include "portable_ops.h"
+#include "default_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
 
@@ -119,7 +119,7 @@ inline void units_of_span(const unsigned char *bytes, uint32_t &line_feeds, uint
 }
 #endif
 
-struct neon_ops : portable_ops {
+struct neon_ops : default_ops {
 	template <class text>
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{

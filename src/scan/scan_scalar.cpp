@@ -12,7 +12,7 @@
 // register.  The scan reads a bitmap long after its eight stores: read
 // right after them, it would wait for them to reach the cache, since no
 // single store holds it.
-#include "portable_ops.h"
+#include "default_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
 
@@ -102,15 +102,19 @@ inline machine_word where_matches(const eight_bytes &eight)
 }
 
 // The bitmaps of a piece, where the bytes match their byte of a line feed
-// and where they match their byte of a space: for each word and for the bytes after the
-// last whole word, each bitmap with room beside it for the spill.  One scan runs at a time.
-const size_t piece_words = 2048;
+// and where they match their byte of a space: for each word and for the
+// bytes after the block's last whole word, each with room beside it for the
+// spill.  A word's bitmaps take as many bytes as the word, so that they
+// lie as far from a word's place as the piece's from the piece's first word,
+// and a word's place finds them with one add.  One scan runs at a time.
+const size_t piece_words = 2048 * 32 / bits_of<machine_word>;
 struct word_bitmaps {
-	unsigned char bytes[32];
+	unsigned char bytes[bits_of<machine_word>];
 };
+static_assert(sizeof(word_bitmaps) >= 32, "room for both bitmaps and the spill");
 word_bitmaps bitmaps[piece_words + 1];
 const unsigned line_feeds_at = top_byte_first ? 0 : 8, spaces_at = line_feeds_at + 16;
-const word_bitmaps *next_bitmaps; // those of the scan's next word
+place bitmaps_less_piece; // the place of the bitmaps less that of the piece's first word
 
 // Stores the top byte of `product` as byte `at` of a bitmap.  The product's
 // other bytes spill onto the bytes before its top byte in memory, or
@@ -167,14 +171,12 @@ inline machine_word units_matched(machine_word bytes)
 	return units | units << 1;
 }
 
-struct scalar_ops : portable_ops {
-	static constexpr bool classifies_ahead = true;
-
-	// The tail is padded with zero bytes, which are neither line feeds nor
-	// spaces.
+struct scalar_ops : default_ops {
+	// The bitmaps of a piece of the block's words, and of the bytes after
+	// them padded when the piece reaches them.
 	template <class text>
-	static const unsigned char *classify_ahead(const unsigned char *word,
-						   const unsigned char *last_word, size_t tail)
+	static const unsigned char *prepare(const unsigned char *word,
+					    const unsigned char *last_word, size_t tail)
 	{
 		const unsigned word_bytes = bits_of<machine_word>;
 		const unsigned char *end = size_t(last_word - word) / word_bytes > piece_words
@@ -188,29 +190,31 @@ struct scalar_ops : portable_ops {
 			memcpy(padded, last_word, tail);
 			classify_scalar<text>(padded, to);
 		}
-		next_bitmaps = bitmaps;
+		bitmaps_less_piece = place_of(bitmaps) - place_of(word);
 		return end;
 	}
 
-	// Gives the bitmaps of the scan's next word, and stays on it.
+	// A word's bitmaps are found by its place.
 	template <class text>
 	__attribute__((always_inline)) static void
-	look_ahead(const unsigned char *, machine_word &line_feeds, machine_word &spaces)
+	classify(const unsigned char *word, machine_word &line_feeds, machine_word &spaces)
 	{
-		line_feeds = load_word(next_bitmaps->bytes + line_feeds_at);
-		spaces = load_word(next_bitmaps->bytes + spaces_at);
+		const unsigned char *bitmap = reinterpret_cast<const unsigned char *>(
+			byte_at(bitmaps_less_piece + place_of(word)));
+		line_feeds = load_word(bitmap + line_feeds_at);
+		spaces = load_word(bitmap + spaces_at);
 		if constexpr (text::unit == 2)
 			unit_bitmaps<text>(units_matched(line_feeds), units_matched(spaces),
 					   line_feeds, spaces);
 	}
 
-	// Gives the bitmaps of the scan's next word, and moves on past it.
-	template <class text>
+	// Made with the piece that reached them.
+	template <class, class text>
 	__attribute__((always_inline)) static void
-	classify(const unsigned char *word, machine_word &line_feeds, machine_word &spaces)
+	classify_tail(const unsigned char *tail, const unsigned char *, machine_word &line_feeds,
+		      machine_word &spaces)
 	{
-		look_ahead<text>(word, line_feeds, spaces);
-		next_bitmaps++;
+		classify<text>(tail, line_feeds, spaces);
 	}
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The SSE2 scan path: a 16-byte compare for each 16 bytes of a word, of
 // bytes or of 16-bit units.  Built with -msse2.
-#include "portable_ops.h"
+#include "default_ops.h"
 #include "scan_block.h"
 #include "scan_entry_points.h"
 
@@ -32,7 +32,7 @@ inline __m128i units_as_bytes(const unsigned char *bytes)
 	return _mm_packus_epi16(_mm_loadu_si128(pieces), _mm_loadu_si128(pieces + 1));
 }
 
-struct sse2_ops : portable_ops {
+struct sse2_ops : default_ops {
 	template <class text>
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{

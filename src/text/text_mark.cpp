@@ -29,7 +29,7 @@ text_mark mark_of(const char *bytes, size_t count)
 	return {byte_units, "", 0};
 }
 
-text_start read_text_start(char *block, size_t size, bool carries_marks, read_input_fn read,
+text_start read_text_start(char *block, size_t size, bool carries_marks, read_fn read,
 			   void *context)
 {
 	size_t count = 0;

@@ -25,9 +25,9 @@ bool mark_decided(const char *bytes, size_t count);
 // to hold a whole mark are bytes.
 text_mark mark_of(const char *bytes, size_t count);
 
-// Reads some bytes of the input into `to`: how many, 0 at its end, or -1
-// when the read failed.
-typedef long (*read_input_fn)(void *context, char *to, size_t size);
+// Reads up to `size` bytes of the input into `to`: how many, 0 at its end, or
+// -1 when the read failed.
+typedef long (*read_fn)(void *context, char *to, size_t size);
 
 // The start of the input, read until its first bytes decide the mark or it
 // ends.  An input that carries no marks (on Windows, a console's or a serial
@@ -38,7 +38,7 @@ struct text_start {
 	long last;    // the last read's result: 0 or -1 when the input ended there
 };
 
-text_start read_text_start(char *block, size_t size, bool carries_marks, read_input_fn read,
+text_start read_text_start(char *block, size_t size, bool carries_marks, read_fn read,
 			   void *context);
 
 #endif

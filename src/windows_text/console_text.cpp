@@ -40,49 +40,24 @@ void put_code_point(console_text *console, unsigned long code_point)
 	put(console, char16_t(0xdc00 + (code_point & 0x3ff)));
 }
 
-char16_t unit_of(const console_text *console, const unsigned char *bytes)
+// UTF-16: units are known by their place in the text (held_units.h).
+void put_whole_unit(console_text *console, const char *unit)
 {
-	if (console->encoding == console_utf16le)
-		return char16_t(bytes[0] | bytes[1] << 8);
-	return char16_t(bytes[0] << 8 | bytes[1]);
+	put_text_unit(console, char16_t(unit_at(unit, console->encoding)));
 }
 
-// UTF-16: units are known by their place in the text.  A unit whose second
-// byte could begin an LF unit (0A in UTF-16LE, 00 in UTF-16BE) is held with
-// what follows it until that shows it to be a unit: at the end, it may be
-// the text's lone last byte and the first of its line's LF unit.
-bool may_hide_line_feed(const console_text *console, const unsigned char *unit)
+void take_utf16(console_text *console, char byte)
 {
-	return unit[1] == (console->encoding == console_utf16le ? 0x0a : 0x00);
-}
-
-void take_utf16(console_text *console, unsigned char byte)
-{
-	unsigned char *const held_bytes = console->held_bytes;
-	held_bytes[console->held++] = byte;
-	if (console->held == 4) {
-		put_text_unit(console, unit_of(console, held_bytes));
-		memmove(held_bytes, held_bytes + 2, 2);
-		console->held = 2;
-	}
-	if (console->held == 2 && !may_hide_line_feed(console, held_bytes)) {
-		put_text_unit(console, unit_of(console, held_bytes));
-		console->held = 0;
-	}
+	hold_byte(&console->held, byte, console->encoding,
+		  [console](const char *unit) { put_whole_unit(console, unit); });
 }
 
 void finish_utf16(console_text *console)
 {
-	const unsigned char *const held_bytes = console->held_bytes;
-	if (console->held == 3 && unit_of(console, held_bytes + 1) == line_feed) {
-		put(console, replacement);
-		put_text_unit(console, line_feed);
-		return;
-	}
-	if (console->held >= 2)
-		put_text_unit(console, unit_of(console, held_bytes));
-	if (console->held % 2)
-		put(console, replacement);
+	release_held(
+		&console->held, console->encoding,
+		[console](const char *unit) { put_whole_unit(console, unit); },
+		[console](char) { put(console, replacement); });
 }
 
 // The length of the UTF-8 sequence a byte begins, 0 when it begins none.
@@ -104,9 +79,9 @@ bool continues(const console_text *console, unsigned char byte)
 {
 	if ((byte & 0xc0) != 0x80)
 		return false;
-	if (console->held > 1)
+	if (console->held.count > 1)
 		return true;
-	switch (console->held_bytes[0]) {
+	switch (static_cast<unsigned char>(console->held.bytes[0])) {
 	case 0xe0:
 		return byte >= 0xa0;
 	case 0xed:
@@ -120,11 +95,12 @@ bool continues(const console_text *console, unsigned char byte)
 	}
 }
 
-unsigned long code_point_of(const unsigned char *bytes, size_t length)
+unsigned long code_point_of(const held_units &held)
 {
 	static const unsigned char lead_bits[] = {0, 0, 0x1f, 0x0f, 0x07};
-	unsigned long code_point = bytes[0] & lead_bits[length];
-	for (size_t i = 1; i < length; i++)
+	const unsigned char *const bytes = reinterpret_cast<const unsigned char *>(held.bytes);
+	unsigned long code_point = bytes[0] & lead_bits[held.count];
+	for (size_t i = 1; i < held.count; i++)
 		code_point = code_point << 6 | (bytes[i] & 0x3f);
 	return code_point;
 }
@@ -132,18 +108,18 @@ unsigned long code_point_of(const unsigned char *bytes, size_t length)
 // UTF-8: a sequence cut short, or a byte that begins none, is one U+FFFD.
 void take_utf8(console_text *console, unsigned char byte)
 {
-	if (console->held > 0) {
+	held_units *const held = &console->held;
+	if (held->count > 0) {
 		if (continues(console, byte)) {
-			console->held_bytes[console->held++] = byte;
-			if (console->held == console->sequence_length) {
-				put_code_point(console,
-					       code_point_of(console->held_bytes, console->held));
-				console->held = 0;
+			held->bytes[held->count++] = char(byte);
+			if (held->count == console->sequence_length) {
+				put_code_point(console, code_point_of(*held));
+				held->count = 0;
 			}
 			return;
 		}
 		put(console, replacement);
-		console->held = 0;
+		held->count = 0;
 	}
 	if (byte < 0x80) {
 		put_text_unit(console, byte);
@@ -154,11 +130,12 @@ void take_utf8(console_text *console, unsigned char byte)
 		put(console, replacement);
 		return;
 	}
-	console->held_bytes[0] = byte;
-	console->held = 1;
+	held->bytes[0] = char(byte);
+	held->count = 1;
 }
 
-void write_units(console_text *console, size_t count)
+// Hands the first `count` units to the console's write.
+void hand_over(console_text *console, size_t count)
 {
 	if (count > 0)
 		console->write(console->context, console->units, count);
@@ -168,12 +145,12 @@ void write_units(console_text *console, size_t count)
 
 } // namespace
 
-void start_console_text(console_text *console, console_encoding encoding, size_t mark_length,
+void start_console_text(console_text *console, text_units encoding, size_t mark_length,
 			char16_t *units, size_t capacity, write_units_fn write, void *context)
 {
 	console->encoding = encoding;
 	console->mark_left = mark_length;
-	console->held = 0;
+	console->held.count = 0;
 	console->units = units;
 	console->capacity = capacity;
 	console->count = 0;
@@ -188,10 +165,10 @@ void add_console_text(console_text *console, const char *from, size_t count)
 	for (; byte < end && console->mark_left > 0; byte++)
 		console->mark_left--;
 	for (; byte < end; byte++) {
-		if (console->encoding == console_utf8)
+		if (console->encoding == byte_units)
 			take_utf8(console, *byte);
 		else
-			take_utf16(console, *byte);
+			take_utf16(console, char(*byte));
 	}
 }
 
@@ -200,17 +177,17 @@ void write_console_text(console_text *console)
 	size_t count = console->count;
 	if (count > 0 && is_high_surrogate(console->units[count - 1]))
 		count--;
-	write_units(console, count);
+	hand_over(console, count);
 }
 
 void finish_console_text(console_text *console)
 {
-	if (console->encoding == console_utf8) {
-		if (console->held > 0)
+	if (console->encoding == byte_units) {
+		if (console->held.count > 0)
 			put(console, replacement);
+		console->held.count = 0;
 	} else {
 		finish_utf16(console);
 	}
-	console->held = 0;
-	write_units(console, console->count);
+	hand_over(console, console->count);
 }

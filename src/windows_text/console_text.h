@@ -7,18 +7,18 @@
 #ifndef DROPBLANK_CONSOLE_TEXT_H
 #define DROPBLANK_CONSOLE_TEXT_H
 
-#include <cstddef>
+#include "held_units.h"
+#include "text/text_units.h"
 
-enum console_encoding { console_utf8, console_utf16le, console_utf16be };
+#include <cstddef>
 
 // Hands `count` units to the console; it returns only once they are written.
 typedef void (*write_units_fn)(void *context, const char16_t *units, size_t count);
 
 struct console_text {
-	console_encoding encoding;
-	size_t mark_left; // bytes of the mark still to drop
-	size_t held;      // bytes of characters not yet made into units
-	unsigned char held_bytes[4];
+	text_units encoding;    // UTF-16's units, or bytes, which after a mark are UTF-8
+	size_t mark_left;       // bytes of the mark still to drop
+	held_units held;        // bytes of characters not yet made into units
 	size_t sequence_length; // in UTF-8, the length of the held sequence
 	char16_t *units;        // the units made, until they are written
 	size_t capacity, count; // capacity at least 4
@@ -26,7 +26,7 @@ struct console_text {
 	void *context;
 };
 
-void start_console_text(console_text *console, console_encoding encoding, size_t mark_length,
+void start_console_text(console_text *console, text_units encoding, size_t mark_length,
 			char16_t *units, size_t capacity, write_units_fn write, void *context);
 
 // Adds the next `count` bytes of the kept text; units are written whenever

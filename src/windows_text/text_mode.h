@@ -8,6 +8,8 @@
 #ifndef DROPBLANK_TEXT_MODE_H
 #define DROPBLANK_TEXT_MODE_H
 
+#include "held_units.h"
+#include "text/text_mark.h"
 #include "text/text_units.h"
 
 #include <cstddef>
@@ -24,10 +26,6 @@ struct text_input {
 	bool failed; // a read failed after bytes held back, which went out first
 };
 
-// Reads some bytes, as they are, into `to`: how many, 0 at the end of the
-// input, or -1 on failure.
-typedef long (*read_raw_fn)(void *context, char *to, size_t size);
-
 void start_text_input(text_input *in, text_units units);
 
 // Turns the `size` bytes in `block`, as they were read, into text in place:
@@ -35,13 +33,13 @@ void start_text_input(text_input *in, text_units units);
 // for the next read.  The bytes read before the text began go through here.
 size_t translate_text(text_input *in, char *block, size_t size);
 
-// Reads through read_raw into `block`, which has room for `size` bytes, more
-// than most_held, until it has some text: how many bytes of text, 0 at the
-// end of it, or -1 when a read failed.  When the failed read follows bytes
-// held back, they are the text of that call and the next returns -1 without
-// reading: a failure that a stream reports once (a reset connection) is not
-// lost.
-long read_text(text_input *in, char *block, size_t size, read_raw_fn read_raw, void *context);
+// Reads through read_raw, which gives the bytes as they come, into `block`,
+// which has room for `size` bytes, more than most_held, until it has some
+// text: how many bytes of text, 0 at the end of it, or -1 when a read failed.
+// When the failed read follows bytes held back, they are the text of that
+// call and the next returns -1 without reading: a failure that a stream
+// reports once (a reset connection) is not lost.
+long read_text(text_input *in, char *block, size_t size, read_fn read_raw, void *context);
 
 // The most expand_line_feeds holds between runs: a byte that begins a unit,
 // and a whole unit before it whose second byte could begin an LF unit.
@@ -49,8 +47,7 @@ const size_t most_output_held = 3;
 
 struct text_output {
 	text_units units;
-	size_t held; // the last bytes given, not yet written
-	char held_bytes[most_output_held + 1];
+	held_units held; // the last bytes given, not yet written
 };
 
 void start_text_output(text_output *out, text_units units);

@@ -100,7 +100,7 @@ size_t translate_text(text_input *in, char *block, size_t size)
 				       : translate_units(in, block, size);
 }
 
-long read_text(text_input *in, char *block, size_t size, read_raw_fn read_raw, void *context)
+long read_text(text_input *in, char *block, size_t size, read_fn read_raw, void *context)
 {
 	if (in->failed) {
 		in->failed = false;

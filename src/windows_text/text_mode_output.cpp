@@ -2,6 +2,7 @@
 // Text mode on the way out, and the buffer its output collects in.  Bytes
 // are copied in whole pieces where the processor can (text_mode_pieces.h);
 // two-byte units go one at a time.
+#include "held_units.h"
 #include "text_mode.h"
 #include "text_mode_pieces.h"
 
@@ -38,48 +39,27 @@ char *put_unit(char *to, const char *unit, text_units units)
 	return to + 2;
 }
 
-// Whether a unit could be a lone last byte of the text and the first byte of
-// the LF unit after it (its second byte 0A in UTF-16LE, 00 in UTF-16BE):
-// only the end tells, so it is held.
-bool may_hide_line_feed(const char *unit, text_units units)
-{
-	return unit[1] == (units == utf16le_units ? '\n' : '\0');
-}
-
-// Units are known by their place in the whole output.  A byte that begins a
-// unit is held for the next run, and so is a whole unit that may hide a line
-// feed, until what follows it shows it to be a unit; finish_output tells
-// what is held at the end.
-void hold_output(text_output *out, char byte, char **to)
-{
-	char *const held = out->held_bytes;
-	held[out->held++] = byte;
-	if (out->held == most_output_held + 1) {
-		*to = put_unit(*to, held, out->units);
-		memmove(held, held + 2, 2);
-		out->held = 2;
-	}
-	if (out->held == 2 && !may_hide_line_feed(held, out->units)) {
-		*to = put_unit(*to, held, out->units);
-		out->held = 0;
-	}
-}
-
+// The first and last bytes of a run go through the held units, and the
+// units between them straight out.
 size_t expand_units(text_output *out, const char *from, size_t count, char *to)
 {
 	const char *const end = from + count;
 	char *const start = to;
-	while (from < end && (out->held % 2 || end - from < 3))
-		hold_output(out, *from++, &to);
+	held_units *const held = &out->held;
+	const text_units units = out->units;
+	const auto put = [&to, units](const char *unit) { to = put_unit(to, unit, units); };
+	while (from < end && (held->count % 2 || end - from < 3))
+		hold_byte(held, *from++, units, put);
 	if (from < end) {
-		if (out->held)
-			to = put_unit(to, out->held_bytes, out->units);
-		out->held = 0;
+		// What follows shows a held unit whole.
+		if (held->count)
+			put(held->bytes);
+		held->count = 0;
 		const char *const last_unit = end - 2 - (end - from) % 2;
 		for (; from < last_unit; from += 2)
-			to = put_unit(to, from, out->units);
+			to = put_unit(to, from, units);
 		while (from < end)
-			hold_output(out, *from++, &to);
+			hold_byte(held, *from++, units, put);
 	}
 	return size_t(to - start);
 }
@@ -94,7 +74,7 @@ char *output_end(output_buffer *out)
 void start_text_output(text_output *out, text_units units)
 {
 	out->units = units;
-	out->held = 0;
+	out->held.count = 0;
 }
 
 size_t expand_line_feeds(text_output *out, const char *from, size_t count, char *to)
@@ -107,18 +87,11 @@ size_t expand_line_feeds(text_output *out, const char *from, size_t count, char 
 size_t finish_output(text_output *out, char *to)
 {
 	char *const start = to;
-	const char *const held = out->held_bytes;
-	if (out->held == 3 && unit_at(held + 1, out->units) == line_feed) {
-		// The text ended in a lone byte, and its line's LF unit follows.
-		*to++ = held[0];
-		to = put_unit(to, held + 1, out->units);
-	} else {
-		if (out->held >= 2)
-			to = put_unit(to, held, out->units);
-		if (out->held % 2)
-			*to++ = held[out->held - 1];
-	}
-	out->held = 0;
+	const text_units units = out->units;
+	release_held(
+		&out->held, units,
+		[&to, units](const char *unit) { to = put_unit(to, unit, units); },
+		[&to](char byte) { *to++ = byte; });
 	return size_t(to - start);
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The line logic of a block, shared by the scan paths.  Each path's file
-// compiles it with its own ops (see portable_ops.h) and instruction set, for
+// compiles it with its own ops (see default_ops.h) and instruction set, for
 // each kind of text (text_form.h), so the word loop inlines whole.
 // Everything here has internal linkage: a copy built for one instruction set
 // must never stand in for another.
@@ -19,23 +19,29 @@
 // leading spaces of a line that is still undecided at the end of a block are
 // held back: they are known to be spaces, so when the line turns out to be
 // kept they are written from a constant string of the text's space units.
-#ifndef DROPBLANK_BLOCK_SCANNER_H
-#define DROPBLANK_BLOCK_SCANNER_H
+#ifndef DROPBLANK_WORD_SCANNER_H
+#define DROPBLANK_WORD_SCANNER_H
 
 #include "bits.h"
 #include "blank_lines.h"
 #include "fast_pass.h"
 #include "kept_output.h"
 #include "line_filter.h"
+#include "line_state.h"
 #include "places.h"
-#include "text/text_form.h"
+#include "text_form.h"
 
 #include <cstring>
 
 namespace {
 
-template <class ops, class text> struct block_scanner {
+// The scan of a block's words, from the line's state at the block's start,
+// in places, to that at its end.
+template <class ops, class text> struct word_scanner : line_state<place, typename ops::bitmap> {
 	typedef typename ops::bitmap bitmap;
+	typedef line_state<place, bitmap> state;
+	using state::emit_from, state::line_start, state::after_line_feed, state::in_leading_spaces,
+		state::dropping;
 	static constexpr unsigned word_bytes = bits_of<bitmap>;
 	// Words of short lines are copied out word after word (see
 	// copy_words_of_short_lines) in 32-byte words, where what a word costs
@@ -47,11 +53,6 @@ template <class ops, class text> struct block_scanner {
 
 	kept_output<ops> out;
 	const char *block;
-	place emit_from;          // first byte not yet passed on nor dropped
-	place line_start;         // where the line whose leading spaces run on began
-	bitmap after_line_feed;   // the byte before this word was a line feed
-	bitmap in_leading_spaces; // this word begins inside a line's leading spaces
-	bool dropping;            // the current line is blank and its rest is skipped
 
 	// The bitmaps of a word, as the text's units give them.
 	__attribute__((always_inline)) static void classify(const unsigned char *word, bitmap &lf,
@@ -78,7 +79,7 @@ template <class ops, class text> struct block_scanner {
 	__attribute__((always_inline)) void end_carried_spaces(unsigned end, bitmap lf,
 							       place word_at)
 	{
-		if (word_at + end - line_start >= text::window) {
+		if (bytes_from(line_start, word_at + end) >= text::window) {
 			out.keep_range(emit_from, line_start);
 			bitmap later_lf = lf & ~((bitmap(2) << end) - 1);
 			if (later_lf)
@@ -89,7 +90,7 @@ template <class ops, class text> struct block_scanner {
 			// The line is kept, and began in an earlier block: its
 			// leading spaces there were held back, and are fewer than
 			// the window.
-			out.keep(strings_of<text>.spaces, place_of(block) - emit_from);
+			out.keep(strings_of<text>.spaces, bytes_from(emit_from, place_of(block)));
 			emit_from = place_of(block);
 		}
 	}
@@ -166,7 +167,7 @@ template <class ops, class text> struct block_scanner {
 		if (dropping || !nonspace)
 			return false;
 		const unsigned end = lowest_bit(nonspace);
-		return !((lf >> end) & 1) && word_at + end - line_start < text::window &&
+		return !((lf >> end) & 1) && bytes_from(line_start, word_at + end) < text::window &&
 		       !follows(place_of(block), emit_from);
 	}
 
@@ -200,7 +201,7 @@ template <class ops, class text> struct block_scanner {
 					bitmap next_lf, next_sp;
 					if (has_blank_lines(lf, sp) || next == last_word)
 						break;
-					look_ahead<ops, text>(next, next_lf, next_sp);
+					classify(next, next_lf, next_sp);
 					if (!spaces_end_short_in_next<text>(sp, next_lf, next_sp))
 						break;
 					// The line is kept: in the next word it is like
@@ -243,12 +244,10 @@ template <class ops, class text> struct block_scanner {
 	{
 		const place tail_at = place_of(tail);
 		if (count) {
-			// Zero bytes are neither line feeds nor spaces, so padding
-			// adds nothing to either bitmap.
 			unsigned char word[word_bytes] = {0};
 			memcpy(word, tail, count);
 			bitmap lf, sp;
-			classify(word, lf, sp);
+			ops::template classify_tail<ops, text>(tail, word, lf, sp);
 			careful_word(word, lf, sp, unsigned(count), tail_at);
 		}
 		if (!dropping) {

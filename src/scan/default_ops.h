@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // What the scan asks of an instruction set, done in plain C++.  Each scan
-// path's ops derive from portable_ops, bring their own classify and may
+// path's ops derive from default_ops, bring their own classify and may
 // bring faster forms of the rest:
 //
 //   bitmap: the type of a word's bitmaps, one bit a byte, so a word is
 //     8 * sizeof(bitmap) bytes; the machine's own word unless the ops say
 //     otherwise.
 //   classify(word, line_feeds, spaces): one bit for each byte of a word, in
-//     line_feeds where it is a line feed, in spaces where it is a space.
+//     line_feeds where it is a line feed, in spaces where it is a space;
+//     any whole word of the block that prepare readied.
 //   compact(word, keep, to): copies the bytes of a word whose bits are set
 //     in keep to `to`, in order; returns the end of the copy.  It may store
 //     up to copy_slack bytes past it.  compacts_whole_words says that it
@@ -16,8 +17,8 @@
 //     at the line feeds in blank_ends, each from its start to its line feed.
 //   copy_short(from, count, to): copies a run shorter than copy_below; it
 //     may read and write up to copy_reach bytes from where the run begins.
-#ifndef DROPBLANK_PORTABLE_OPS_H
-#define DROPBLANK_PORTABLE_OPS_H
+#ifndef DROPBLANK_DEFAULT_OPS_H
+#define DROPBLANK_DEFAULT_OPS_H
 
 #include "bits.h"
 #include "sink/kept_sink.h"
@@ -36,20 +37,30 @@ template <class bitmap> struct word_lines {
 	bitmap line_feeds, spaces, starts, space_ends;
 };
 
-struct portable_ops {
+struct default_ops {
 	typedef machine_word bitmap;
 
-	// A path that classifies ahead makes the bitmaps of a piece of the
-	// block before the scan reads them: classify_ahead(word, last_word,
-	// tail) classifies the whole words from `word` on, as many as it holds,
-	// and the `tail` bytes after last_word, padded with zero bytes, when it
-	// reaches last_word; it returns the end of the words it classified.
-	// Its classify then ignores the word it is given and hands out the
-	// bitmaps in the order they were made, so it relies on the scan taking
-	// each word once, in order, and the tail last; its look_ahead gives the
-	// next word's bitmaps without moving on, for a word looked at before it
-	// is taken.
-	static constexpr bool classifies_ahead = false;
+	// Ops may make the bitmaps of a piece of the block before the scan
+	// reads them: prepare(word, last_word, tail) readies the whole words
+	// from `word` on, as many as they hold, and the `tail` bytes after
+	// last_word when they reach it, and returns the end of those words.
+	// Here each word is classified as the scan reads it.
+	template <class text>
+	static const unsigned char *prepare(const unsigned char *, const unsigned char *last_word,
+					    size_t)
+	{
+		return last_word;
+	}
+
+	// The bitmaps of the bytes after the block's last whole word, at
+	// `tail`, from `padded`, a word of them padded with zero bytes, which
+	// are neither line feeds nor spaces.  `ops` are the path's own.
+	template <class ops, class text, class bitmap>
+	static void classify_tail(const unsigned char *, const unsigned char *padded, bitmap &lf,
+				  bitmap &sp)
+	{
+		ops::template classify<text>(padded, lf, sp);
+	}
 
 	// Ops whose classifies_units says so bring classify_units(span,
 	// line_feeds, spaces) for two-byte units: one bit for each unit of a

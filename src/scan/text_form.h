@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // How the text's units look to the line logic.  The scan sees bytes, one
-// bit a byte in two bitmaps (block_scanner.h); a unit of two bytes is given
+// bit a byte in two bitmaps (word_scanner.h); a unit of two bytes is given
 // the bits that make the byte rule the rule on units.  A space unit is a
 // space in both its bytes.  A line-feed unit is a line feed in its byte at
 // the higher address and a space in the other.  Any other unit is neither.
@@ -10,7 +10,7 @@
 #ifndef DROPBLANK_TEXT_FORM_H
 #define DROPBLANK_TEXT_FORM_H
 
-#include "text_units.h"
+#include "text/text_units.h"
 
 #include <cstdint>
 

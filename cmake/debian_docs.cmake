@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The files Debian wants in /usr/share/doc/dropblank, made at configure time:
 # copyright, in the machine-readable format, from LICENSE, and a changelog in
-# Debian's format from NEWS.md.  Both go out in ${PROJECT_BINARY_DIR}/debian.
+# Debian's format from NEWS.md.  Both go out in ${PROJECT_BINARY_DIR}/debian,
+# written again only when they change.
 
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
 
@@ -25,7 +26,15 @@ foreach(line IN LISTS licence_lines)
     string(APPEND licence_body " ${line}\n")
   endif()
 endforeach()
-file(WRITE ${debian_dir}/copyright
+# write_if_changed(FILE TEXT): FILE holds TEXT, and keeps its time when it
+# held it already, so that what is made from it is not made again.
+function(write_if_changed file text)
+  file(WRITE ${file}.new "${text}")
+  configure_file(${file}.new ${file} COPYONLY)
+  file(REMOVE ${file}.new)
+endfunction()
+
+write_if_changed(${debian_dir}/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${PROJECT_NAME}
 Upstream-Contact: ${DROPBLANK_MAINTAINER}
@@ -67,4 +76,4 @@ close_entry()
 if(NOT changelog MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "NEWS.md does not begin with an entry for ${PROJECT_VERSION}")
 endif()
-file(WRITE ${debian_dir}/changelog "${changelog}")
+write_if_changed(${debian_dir}/changelog "${changelog}")

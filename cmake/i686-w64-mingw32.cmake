@@ -19,8 +19,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Windows' own DLLs are imported.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
 
-# Tests run the Windows programs under Wine.
+# Tests run the Windows programs under Wine, with Wine's own log off, as the
+# test scripts run them: the first run makes Wine's prefix, and without a
+# display Wine logs there that it can make no window (err:winediag and
+# others), which no test needs.  Wine's loader still says why a program
+# cannot start.
 find_program(WINE wine)
 if(WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEDEBUG=-all ${WINE})
 endif()

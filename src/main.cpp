@@ -46,9 +46,13 @@ alignas(page_size) char block_storage[guard_size + largest_read + most_alignment
 
 kept_sink sink;
 
-const char usage[] =
+// The options line is the platform's: help_options names --help and -h, and
+// /? on Windows.
+const char usage_start[] =
 	"usage: dropblank < in > out\n"
-	"       dropblank --help | -h | --version\n"
+	"       dropblank ";
+const char usage_rest[] =
+	" | --version\n"
 	"Copy standard input to standard output without its blank lines.\n"
 	"A line is blank when it is empty or when its first n bytes are all spaces,\n"
 	"n being the smaller of its length and 70.\n"
@@ -66,8 +70,9 @@ void answer_options(int argc, char **argv)
 	if (argc != 2)
 		return;
 	if (asks_for_help(argv[1])) {
-		char text[sizeof usage + 64];
-		snprintf(text, sizeof text, "%s%s\n", usage, manual_where);
+		char text[sizeof usage_start + sizeof usage_rest + 128];
+		snprintf(text, sizeof text, "%s%s%s%s\n", usage_start, help_options, usage_rest,
+			 manual_where);
 		write_text(text);
 	} else if (strcmp(argv[1], "--version") == 0)
 		write_text("dropblank " DROPBLANK_VERSION "\n");

@@ -299,8 +299,12 @@ expect "arguments are ignored" 0 ""
 # is closed here; any other command line is ignored and the input filtered.
 # (/? is --help on Windows only.)
 printf 'x\n\n' > "$work/in"
-usage='usage: dropblank < in > out
-*70*Exit status*Manual: *'
+# The usage names the platform's help options: /? too on Windows.
+options_line='       dropblank --help | -h | --version'
+$windows && options_line='       dropblank /\? | --help | -h | --version'
+usage="usage: dropblank < in > out
+$options_line
+*70*Exit status*Manual: *"
 options=(
 	# name                        arguments       answer
 	"--help"                      "--help"        "$usage"

@@ -154,6 +154,7 @@ bool asks_for_help(const char *argument)
 	return strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0;
 }
 
+const char help_options[] = "--help | -h";
 const char help_command[] = "dropblank --help";
 const char manual_where[] = "man dropblank";
 

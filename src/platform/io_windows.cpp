@@ -216,6 +216,7 @@ bool asks_for_help(const char *argument)
 	       strcmp(argument, "/?") == 0;
 }
 
+const char help_options[] = "/? | --help | -h";
 const char help_command[] = "dropblank /? or dropblank --help";
 const char manual_where[] = "dropblank.txt, next to dropblank.exe";
 

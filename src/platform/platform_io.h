@@ -58,9 +58,10 @@ void write_text(const char *text);
 bool input_is_terminal();
 
 // The platform's ways: an argument that asks for help (--help or -h, and /?
-// on Windows), the command for help as a user there types it, and where its
-// users find the manual.
+// on Windows), those arguments as the usage text shows them, the command for
+// help as a user there types it, and where its users find the manual.
 bool asks_for_help(const char *argument);
+extern const char help_options[];
 extern const char help_command[];
 extern const char manual_where[];
 

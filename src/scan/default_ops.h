@@ -62,12 +62,16 @@ struct default_ops {
 		ops::template classify<text>(padded, lf, sp);
 	}
 
-	// Ops whose classifies_units says so bring classify_units(span,
-	// line_feeds, spaces) for two-byte units: one bit for each unit of a
-	// span of two words, in line_feeds where it is a line feed, in spaces
-	// where it is a space.  The vector ops do so where
-	// units_pack_to_bytes.
-	template <class text> static constexpr bool classifies_units = false;
+	// Ops may pass stretches of plain text faster than word by word:
+	// pass_spans(word, last_word, after) goes over those it can from
+	// `word`, as pass_unit_spans does (fast_pass.h), and returns where it
+	// stopped.  Here none are passed so.  `ops` are the path's own.
+	template <class ops, class text, class bitmap>
+	static const unsigned char *pass_spans(const unsigned char *word, const unsigned char *,
+					       bitmap &)
+	{
+		return word;
+	}
 
 	// Little-endian two-byte units, packed to a byte each with unsigned
 	// saturation, keep a value below 256 and make any other 0 or 255,

@@ -7,6 +7,7 @@
 #define DROPBLANK_FAST_PASS_H
 
 #include "bits.h"
+#include "default_ops.h"
 #include "places.h"
 
 namespace {
@@ -68,6 +69,21 @@ pass_unit_spans(const unsigned char *word, const unsigned char *last_word, bitma
 	return word;
 }
 
+// The ops of a path that sees a span of two words of UTF-16LE as one word of
+// its units, each packed to a byte, and brings classify_units(span,
+// line_feeds, spaces) for them: one bit for each unit, in line_feeds where
+// it is a line feed, in spaces where it is a space.
+struct unit_span_ops : default_ops {
+	template <class ops, class text, class bitmap>
+	__attribute__((always_inline)) static const unsigned char *
+	pass_spans(const unsigned char *word, const unsigned char *last_word, bitmap &after)
+	{
+		if constexpr (units_pack_to_bytes<text>)
+			return pass_unit_spans<ops, text>(word, last_word, after);
+		return word;
+	}
+};
+
 // Goes over the words from `word`, whose bitmaps lf and sp are made, and
 // stops at the first word that has more to do, with its bitmaps and their
 // sum, or at last_word.  It holds on to a word's bitmaps alone: a word with
@@ -86,8 +102,7 @@ fast_pass(const unsigned char *word, const unsigned char *last_word, bitmap &lf,
 	while (!__builtin_add_overflow(sp, (lf << 1) + after, &sum) && !(sum & lf)) {
 		after = lf >> (word_bytes - 1);
 		word += word_bytes;
-		if constexpr (ops::template classifies_units<text>)
-			word = pass_unit_spans<ops, text>(word, last_word, after);
+		word = ops::template pass_spans<ops, text>(word, last_word, after);
 		if (word == last_word)
 			break;
 		ops::template classify<text>(word, lf, sp);

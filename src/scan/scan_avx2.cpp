@@ -68,7 +68,7 @@ struct compaction_table {
 };
 constexpr compaction_table compaction;
 
-struct avx2_ops : default_ops {
+struct avx2_ops : unit_span_ops {
 	template <class text>
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{
@@ -92,7 +92,6 @@ struct avx2_ops : default_ops {
 
 	// A span of two words is seen as one word of its units, each packed
 	// to a byte (units_as_bytes).
-	template <class text> static constexpr bool classifies_units = units_pack_to_bytes<text>;
 	template <class text>
 	static void classify_units(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{

@@ -119,7 +119,7 @@ inline void units_of_span(const unsigned char *bytes, uint32_t &line_feeds, uint
 }
 #endif
 
-struct neon_ops : default_ops {
+struct neon_ops : unit_span_ops {
 	template <class text>
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{
@@ -130,7 +130,6 @@ struct neon_ops : default_ops {
 
 	// A span of two words is seen as one word of its units, each narrowed
 	// to a byte (units_as_bytes).
-	template <class text> static constexpr bool classifies_units = units_pack_to_bytes<text>;
 	template <class text>
 	static void classify_units(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{

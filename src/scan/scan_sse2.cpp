@@ -32,7 +32,7 @@ inline __m128i units_as_bytes(const unsigned char *bytes)
 	return _mm_packus_epi16(_mm_loadu_si128(pieces), _mm_loadu_si128(pieces + 1));
 }
 
-struct sse2_ops : default_ops {
+struct sse2_ops : unit_span_ops {
 	template <class text>
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{
@@ -47,7 +47,6 @@ struct sse2_ops : default_ops {
 
 	// A span of two words is seen as one word of its units, each packed
 	// to a byte (units_as_bytes).
-	template <class text> static constexpr bool classifies_units = units_pack_to_bytes<text>;
 	template <class text>
 	static void classify_units(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{

@@ -170,9 +170,9 @@ TEST(LineFilter, CopiedAndGatheredRunsInTurn)
 			filtered whole = filter(input, path, [&] { return input.size(); });
 			EXPECT_EQ(whole.bytes, expected) << pairs << " pairs, " << name;
 			EXPECT_EQ(whole.spans, 2 * pairs) << pairs << " pairs, " << name;
-			filtered pieces = filter(
+			filtered in_blocks = filter(
 				input, path, [] { return size_t(97); }, 50);
-			EXPECT_EQ(pieces.bytes, expected)
+			EXPECT_EQ(in_blocks.bytes, expected)
 				<< pairs << " pairs, " << name << ", blocks of 97";
 		}
 	}
@@ -226,7 +226,7 @@ TEST(LineFilter, SinkFillsToItsLastSpan)
 	}
 }
 
-// Random input made of the pieces where the logic can go wrong: runs of
+// Random input made of the parts where the logic can go wrong: runs of
 // spaces about the window and the word size, line feeds, bytes that look
 // blank but are not, long lines.
 std::string random_input(std::mt19937 &rng)
@@ -235,8 +235,8 @@ std::string random_input(std::mt19937 &rng)
 					     66, 68, 69, 70, 71, 72, 127, 128, 129, 200};
 	static const char others[] = {'x', '\t', '\r', '\0', '\xff', '\n', ' '};
 	std::string s;
-	size_t pieces = rng() % 60;
-	for (size_t i = 0; i < pieces; i++) {
+	size_t parts = rng() % 60;
+	for (size_t i = 0; i < parts; i++) {
 		switch (rng() % 9) {
 		case 0:
 		case 1:

@@ -187,7 +187,7 @@ TEST(Utf16Text, SinkFillsInsideABlock)
 	}
 }
 
-// Random UTF-16 made of the pieces where the logic can go wrong: runs of
+// Random UTF-16 made of the parts where the logic can go wrong: runs of
 // spaces about the window, line feeds, units whose bytes are a line feed's or
 // a space's, a carriage return, and now and then an odd byte at the end.
 std::string random_utf16(std::mt19937 &rng, bool big_endian)
@@ -196,8 +196,8 @@ std::string random_utf16(std::mt19937 &rng, bool big_endian)
 	static const char16_t others[] = {u'x',   u'\t',  u'\r',  u'\0',  0x0a20, 0x200a,
 					  0x0a0a, 0x2020, 0x0a00, 0x2000, 0x00e9, 0x4e2d};
 	std::u16string text;
-	const size_t pieces = rng() % 60;
-	for (size_t i = 0; i < pieces; i++) {
+	const size_t parts = rng() % 60;
+	for (size_t i = 0; i < parts; i++) {
 		switch (rng() % 6) {
 		case 0:
 			text += spaces(runs[rng() % (sizeof runs / sizeof *runs)]);
@@ -260,8 +260,8 @@ TEST(Utf16Text, MatchesModelOnLargeBlocks)
 	for (bool big_endian : {false, true}) {
 		std::string input = big_endian ? be_mark : le_mark;
 		while (input.size() < (3u << 20) / 2) {
-			const std::string piece = random_utf16(rng, big_endian);
-			input += piece.substr(0, piece.size() & ~size_t(1));
+			const std::string part = random_utf16(rng, big_endian);
+			input += part.substr(0, part.size() & ~size_t(1));
 		}
 		input += "\x7f";
 		const std::string expected = text_model(input);

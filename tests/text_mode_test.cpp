@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The translations of text mode against a plain model of them, in bytes and
-// in the two-byte units of UTF-16, with the input read in pieces and the
+// in the two-byte units of UTF-16, with the input read in parts and the
 // output handed over in runs of every size down to one byte.
 #include "text_mode_model.h"
 
@@ -31,9 +31,10 @@ TEST(TextMode, ReadsAsTheRuntimeDoes)
 		for (text_units units : all_units) {
 			const std::string raw = units_of(r.raw, units),
 					  text = units_of(r.text, units);
-			for (size_t piece = 1; piece <= raw.size(); piece++)
-				EXPECT_EQ(read_all(raw, units, 64, fixed(piece)).text, text)
-					<< r.what << ", units " << units << ", pieces of " << piece;
+			for (size_t read_size = 1; read_size <= raw.size(); read_size++)
+				EXPECT_EQ(read_all(raw, units, 64, fixed(read_size)).text, text)
+					<< r.what << ", units " << units << ", reads of "
+					<< read_size;
 		}
 	}
 }
@@ -58,25 +59,26 @@ TEST(TextMode, RandomInputInPiecesOfEverySize)
 				random_text(random, units, 1 + random() % 3000, trial % 2);
 			const std::string want = model_read(raw, units);
 			for (size_t block : {4, 5, 17, 64, 1000, 1 << 16}) {
-				for (size_t piece : {1, 2, 3, 33, 1 << 16})
-					EXPECT_TRUE(same_bytes(
-						read_all(raw, units, block, fixed(piece), trial % 7)
-							.text,
-						want))
+				for (size_t read_size : {1, 2, 3, 33, 1 << 16})
+					EXPECT_TRUE(same_bytes(read_all(raw, units, block,
+									fixed(read_size), trial % 7)
+								       .text,
+							       want))
 						<< "units " << units << ", block " << block
-						<< ", pieces of " << piece << ", trial " << trial;
+						<< ", reads of " << read_size << ", trial "
+						<< trial;
 				const auto uneven = [&random] { return 1 + random() % 40; };
 				EXPECT_TRUE(
 					same_bytes(read_all(raw, units, block, uneven).text, want))
 					<< "units " << units << ", block " << block
-					<< ", uneven pieces, trial " << trial;
+					<< ", uneven reads, trial " << trial;
 			}
 		}
 	}
 }
 
 // Blocks as the program reads them, from a file and from a pipe; a Ctrl-Z
-// far into a block, where its CR LFs before it are moved in whole pieces.
+// far into a block, where its CR LFs before it are moved in whole vectors.
 TEST(TextMode, RandomInputInReadsOfTheProgram)
 {
 	std::mt19937 random(4);
@@ -86,10 +88,10 @@ TEST(TextMode, RandomInputInReadsOfTheProgram)
 			text.substr(0, 300000) + unit_bytes(0x1a, units) + text.substr(300000);
 		for (const std::string &raw : {text, ended}) {
 			const std::string want = model_read(raw, units);
-			for (size_t piece : {1 << 17, 1 << 16, 4000})
+			for (size_t read_size : {1 << 17, 1 << 16, 4000})
 				EXPECT_TRUE(same_bytes(
-					read_all(raw, units, 1 << 17, fixed(piece)).text, want))
-					<< "units " << units << ", pieces of " << piece << ", "
+					read_all(raw, units, 1 << 17, fixed(read_size)).text, want))
+					<< "units " << units << ", reads of " << read_size << ", "
 					<< (raw.size() > text.size() ? "a Ctrl-Z" : "no Ctrl-Z");
 		}
 	}
@@ -133,11 +135,11 @@ TEST(TextMode, AFailureReportedOnceIsNotLostBehindHeldBytes)
 		{byte_units, "a\r"},
 	};
 	for (const auto &c : cases) {
-		for (size_t piece = 1; piece <= c.raw.size(); piece++) {
-			const read_result got =
-				read_all(c.raw, c.units, 64, fixed(piece), 0, c.raw.size(), true);
+		for (size_t read_size = 1; read_size <= c.raw.size(); read_size++) {
+			const read_result got = read_all(c.raw, c.units, 64, fixed(read_size), 0,
+							 c.raw.size(), true);
 			EXPECT_TRUE(got.failed)
-				<< testing::PrintToString(c.raw) << ", pieces of " << piece;
+				<< testing::PrintToString(c.raw) << ", reads of " << read_size;
 			EXPECT_EQ(got.text, model_read(c.raw, c.units));
 		}
 	}

@@ -28,7 +28,7 @@
 namespace {
 
 const size_t copy_reach = (copy_below + 63) / 64 * 64;
-static_assert(copy_reach - copy_below < copy_slack, "the last piece stays in the copy buffer");
+static_assert(copy_reach - copy_below < copy_slack, "the last load stays in the copy buffer");
 
 // The lines of a word as the scan sees them: its line feeds and spaces,
 // where its lines start (bit 0 too when a line's leading spaces run on into
@@ -86,29 +86,29 @@ struct default_ops {
 	template <class bitmap>
 	static char *compact(const unsigned char *word, bitmap keep, char *to)
 	{
-		const unsigned piece_bytes = sizeof(bitmap),
-			       last_piece = bits_of<bitmap> - piece_bytes;
+		const unsigned load_bytes = sizeof(bitmap),
+			       last_load = bits_of<bitmap> - load_bytes;
 		while (keep) {
 			const unsigned from = lowest_bit(keep);
 			const bitmap above = past_lowest_run(keep);
 			const unsigned end = above ? lowest_bit(above) : bits_of<bitmap>;
 			keep &= above;
 			const unsigned count = end - from;
-			if (count <= piece_bytes) {
-				const unsigned at = from < last_piece ? from : last_piece;
-				bitmap piece;
-				memcpy(&piece, word + at, piece_bytes);
+			if (count <= load_bytes) {
+				const unsigned at = from < last_load ? from : last_load;
+				bitmap loaded;
+				memcpy(&loaded, word + at, load_bytes);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-				piece >>= 8 * (from - at);
+				loaded >>= 8 * (from - at);
 #else
-				piece <<= 8 * (from - at);
+				loaded <<= 8 * (from - at);
 #endif
-				memcpy(to, &piece, piece_bytes);
+				memcpy(to, &loaded, load_bytes);
 			} else {
-				for (unsigned at = from; at + piece_bytes < end; at += piece_bytes)
-					memcpy(to + (at - from), word + at, piece_bytes);
-				memcpy(to + count - piece_bytes, word + end - piece_bytes,
-				       piece_bytes);
+				for (unsigned at = from; at + load_bytes < end; at += load_bytes)
+					memcpy(to + (at - from), word + at, load_bytes);
+				memcpy(to + count - load_bytes, word + end - load_bytes,
+				       load_bytes);
 			}
 			to += count;
 		}
@@ -127,7 +127,7 @@ struct default_ops {
 		return fill_down(blank_ends, lines.spaces);
 	}
 
-	// In whole 64-byte pieces, cheaper than a call to memcpy.
+	// In whole 64-byte loads, cheaper than a call to memcpy.
 	static void copy_short(const char *from, size_t count, char *to)
 	{
 		for (size_t at = 0; at < count; at += 64)

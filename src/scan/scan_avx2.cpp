@@ -40,12 +40,12 @@ template <class text> inline void unit_masks(__m256i bytes, uint32_t &line_feeds
 // The 32 little-endian two-byte units from `bytes` on, a byte each, in
 // order: its value where that is below 256, and else 0 or 255, which are
 // neither a space nor a line feed.  A pack takes 8 units from each half of
-// both pieces, so its quarters are put back in order.
+// both halves, so its quarters are put back in order.
 inline __m256i units_as_bytes(const unsigned char *bytes)
 {
-	const __m256i *pieces = reinterpret_cast<const __m256i *>(bytes);
+	const __m256i *halves = reinterpret_cast<const __m256i *>(bytes);
 	return _mm256_permute4x64_epi64(
-		_mm256_packus_epi16(_mm256_loadu_si256(pieces), _mm256_loadu_si256(pieces + 1)),
+		_mm256_packus_epi16(_mm256_loadu_si256(halves), _mm256_loadu_si256(halves + 1)),
 		0xd8);
 }
 
@@ -73,7 +73,7 @@ struct avx2_ops : unit_span_ops {
 	static void classify(const unsigned char *bytes, bitmap &line_feeds, bitmap &spaces)
 	{
 		const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes));
-		// In a word of one piece the shifts cost less than the steps on
+		// In a word of one vector the shifts cost less than the steps on
 		// the masks; in one of two, the steps are taken once for both.
 		if constexpr (text::unit == 2 && bits_of<bitmap> == 32) {
 			unit_masks<text>(lo, line_feeds, spaces);
@@ -104,8 +104,8 @@ struct avx2_ops : unit_span_ops {
 		}
 	}
 
-	// 8 bytes at a time: one shuffle moves a piece's kept bytes to its
-	// front, and the next piece is stored over the rest.
+	// 8 bytes at a time: one shuffle moves a group's kept bytes to its
+	// front, and the next group is stored over the rest.
 	static constexpr bool compacts_whole_words = true;
 	static char *compact(const unsigned char *word, bitmap keep, char *to)
 	{
@@ -117,24 +117,24 @@ struct avx2_ops : unit_span_ops {
 			asm("" : "+r"(table));
 		for (unsigned at = 0; at < bits_of<bitmap>; at += 8) {
 			const unsigned mask = (keep >> at) & 0xff;
-			__m128i piece =
+			__m128i group =
 				_mm_loadl_epi64(reinterpret_cast<const __m128i *>(word + at));
 			__m128i shuffle = _mm_loadl_epi64(
 				reinterpret_cast<const __m128i *>(&table->shuffle[mask]));
 			_mm_storel_epi64(reinterpret_cast<__m128i *>(to),
-					 _mm_shuffle_epi8(piece, shuffle));
+					 _mm_shuffle_epi8(group, shuffle));
 			to += size_t(table->count[mask]);
 		}
 		return to;
 	}
 
-	// In 64-byte pieces of two 32-byte moves each.
+	// In 64-byte runs of two 32-byte moves each.
 	static void copy_short(const char *from, size_t count, char *to)
 	{
 		for (size_t at = 0; at < count; at += 64) {
-			const __m256i *piece = reinterpret_cast<const __m256i *>(from + at);
-			const __m256i lo = _mm256_loadu_si256(piece),
-				      hi = _mm256_loadu_si256(piece + 1);
+			const __m256i *run = reinterpret_cast<const __m256i *>(from + at);
+			const __m256i lo = _mm256_loadu_si256(run),
+				      hi = _mm256_loadu_si256(run + 1);
 			_mm256_storeu_si256(reinterpret_cast<__m256i *>(to + at), lo);
 			_mm256_storeu_si256(reinterpret_cast<__m256i *>(to + at) + 1, hi);
 		}

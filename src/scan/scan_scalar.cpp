@@ -44,11 +44,11 @@ inline machine_word load_word(const unsigned char *bytes)
 // Eight bytes of input in machine words: one of 64 bits or two of 32.
 struct eight_bytes {
 	static constexpr unsigned count = 8 / sizeof(machine_word);
-	machine_word pieces[count];
+	machine_word words[count];
 	explicit eight_bytes(const unsigned char *bytes)
 	{
 		for (unsigned i = 0; i < count; i++)
-			pieces[i] = load_word(bytes + i * sizeof(machine_word));
+			words[i] = load_word(bytes + i * sizeof(machine_word));
 	}
 };
 
@@ -97,7 +97,7 @@ inline machine_word where_matches(const eight_bytes &eight)
 {
 	machine_word tops[eight_bytes::count];
 	for (unsigned i = 0; i < eight_bytes::count; i++)
-		tops[i] = matches<pattern, ascii>(eight.pieces[i]);
+		tops[i] = matches<pattern, ascii>(eight.words[i]);
 	return top_bits_to_top_byte(tops);
 }
 
@@ -136,8 +136,8 @@ __attribute__((always_inline)) inline machine_word classify_word(const unsigned 
 	for (unsigned n = 0; n < sizeof(machine_word); n++) {
 		const unsigned at = top_byte_first ? n : sizeof(machine_word) - 1 - n;
 		const eight_bytes eight(bytes + 8 * at);
-		for (machine_word piece : eight.pieces)
-			tops |= piece;
+		for (machine_word word : eight.words)
+			tops |= word;
 		store_top_byte(to->bytes + line_feeds_at, at,
 			       where_matches<eight_bytes_of<text>(text::line_feed), ascii>(eight));
 		store_top_byte(to->bytes + spaces_at, at,

@@ -28,8 +28,8 @@ template <class bitmap> inline bitmap byte_mask(__m128i matches)
 // neither a space nor a line feed.
 inline __m128i units_as_bytes(const unsigned char *bytes)
 {
-	const __m128i *pieces = reinterpret_cast<const __m128i *>(bytes);
-	return _mm_packus_epi16(_mm_loadu_si128(pieces), _mm_loadu_si128(pieces + 1));
+	const __m128i *halves = reinterpret_cast<const __m128i *>(bytes);
+	return _mm_packus_epi16(_mm_loadu_si128(halves), _mm_loadu_si128(halves + 1));
 }
 
 struct sse2_ops : unit_span_ops {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The translations of text mode on bytes, 32 at a time: a piece is stored
+// The translations of text mode on bytes, 32 at a time: a vector is stored
 // whole after one compare, and each line end in it costs a store more.
 // Built with -mavx2 -mbmi, used where the processor has them.
 #include "text_mode_pieces.h"
@@ -13,9 +13,9 @@ __m256i load(const char *from)
 	return _mm256_loadu_si256((const __m256i *)from);
 }
 
-void store(char *to, __m256i piece)
+void store(char *to, __m256i vector)
 {
-	_mm256_storeu_si256((__m256i *)to, piece);
+	_mm256_storeu_si256((__m256i *)to, vector);
 }
 
 __m256i all(char byte)
@@ -23,10 +23,10 @@ __m256i all(char byte)
 	return _mm256_set1_epi8(byte);
 }
 
-// A bit for each byte of the piece that is the byte in `bytes`.
-unsigned mask_of(__m256i piece, __m256i bytes)
+// A bit for each byte of the vector that is the byte in `bytes`.
+unsigned mask_of(__m256i vector, __m256i bytes)
 {
-	return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(piece, bytes)));
+	return unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(vector, bytes)));
 }
 
 // The place of the first bit of a 32-bit mask, or 32 when there is none.
@@ -41,17 +41,17 @@ unsigned without_first(unsigned mask)
 	return _blsr_u32(mask);
 }
 
-// All ones in each byte of the piece that is a CR or a Ctrl-Z.
-__m256i stop_bytes(__m256i piece)
+// All ones in each byte of the vector that is a CR or a Ctrl-Z.
+__m256i stop_bytes(__m256i vector)
 {
-	return _mm256_or_si256(_mm256_cmpeq_epi8(piece, all('\r')),
-			       _mm256_cmpeq_epi8(piece, all('\x1a')));
+	return _mm256_or_si256(_mm256_cmpeq_epi8(vector, all('\r')),
+			       _mm256_cmpeq_epi8(vector, all('\x1a')));
 }
 
-// A bit for each byte of the piece that is a CR or a Ctrl-Z.
-unsigned stops_of(__m256i piece)
+// A bit for each byte of the vector that is a CR or a Ctrl-Z.
+unsigned stops_of(__m256i vector)
 {
-	return unsigned(_mm256_movemask_epi8(stop_bytes(piece)));
+	return unsigned(_mm256_movemask_epi8(stop_bytes(vector)));
 }
 
 // Whether any of the 128 bytes from `from` on is a CR or a Ctrl-Z.
@@ -76,12 +76,12 @@ const char *skip_pieces_to_cr_or_ctrl_z(const char *from, const char *end)
 	return from;
 }
 
-// As the SSE2 pieces do it, 32 bytes at a time: while `to` is a piece or
-// more behind `from`, 64 bytes are left past the piece and it holds no
-// Ctrl-Z, a piece is stored whole and each CR LF in it moves the rest down
+// As the SSE2 pieces do it, 32 bytes at a time: while `to` is a vector or
+// more behind `from`, 64 bytes are left past the vector and it holds no
+// Ctrl-Z, a vector is stored whole and each CR LF in it moves the rest down
 // by a store of its own.  The first two go without a branch, as a line of
-// text ends once or twice in a piece, unforeseeably: a store for a CR LF the
-// piece lacks lands past its output, on bytes already read, and is written
+// text ends once or twice in a vector, unforeseeably: a store for a CR LF the
+// vector lacks lands past its output, on bytes already read, and is written
 // over.
 void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 {
@@ -94,12 +94,12 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 		return;
 	// `to` only falls further behind.
 	while (end - from > 64) {
-		const __m256i piece = load(from);
-		if (mask_of(piece, ctrl_zs))
+		const __m256i vector = load(from);
+		if (mask_of(vector, ctrl_zs))
 			break;
 		unsigned dropped =
-			mask_of(piece, carriage_returns) & mask_of(load(from + 1), line_feeds);
-		store(to, piece);
+			mask_of(vector, carriage_returns) & mask_of(load(from + 1), line_feeds);
+		store(to, vector);
 		unsigned at = first_of(dropped);
 		store(to + at, load(from + at + 1));
 		unsigned moved = dropped != 0;
@@ -119,16 +119,16 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 	to_at = to;
 }
 
-// The bytes of `piece` from the `at`th on, moved to its front, with zeros
+// The bytes of `vector` from the `at`th on, moved to its front, with zeros
 // after them: a shuffle whose indices run on from `at` into ones that give
 // zero.
-__m128i bytes_from(__m128i piece, unsigned at)
+__m128i bytes_from(__m128i vector, unsigned at)
 {
 	static const signed char indices[32] = {0,    1,    2,    3,    4,    5,    6,    7,
 						8,    9,    10,   11,   12,   13,   14,   15,
 						-128, -128, -128, -128, -128, -128, -128, -128,
 						-128, -128, -128, -128, -128, -128, -128, -128};
-	return _mm_shuffle_epi8(piece, _mm_loadu_si128((const __m128i *)(indices + at)));
+	return _mm_shuffle_epi8(vector, _mm_loadu_si128((const __m128i *)(indices + at)));
 }
 
 // The last bytes, fewer than 16, of a text that has 16 or more: read as the
@@ -151,7 +151,7 @@ void expand_last_bytes(const char *&from, const char *end, char *&to)
 	to += count + moved;
 }
 
-// The end of a text that began at `start`, fewer than 64 bytes: a piece is
+// The end of a text that began at `start`, fewer than 64 bytes: a vector is
 // read again from each LF on, while 32 bytes are left, and while 16 are;
 // the last bytes go as expand_last_bytes takes them, where the text has 16
 // bytes.  Most runs of kept lines are a few hundred bytes, so the end of
@@ -159,9 +159,9 @@ void expand_last_bytes(const char *&from, const char *end, char *&to)
 void expand_end(const char *start, const char *&from, const char *end, char *&to)
 {
 	while (end - from >= 32) {
-		const __m256i piece = load(from);
-		store(to, piece);
-		const unsigned found = mask_of(piece, all('\n'));
+		const __m256i vector = load(from);
+		store(to, vector);
+		const unsigned found = mask_of(vector, all('\n'));
 		const unsigned at = first_of(found);
 		to += at;
 		from += at;
@@ -176,9 +176,9 @@ void expand_end(const char *start, const char *&from, const char *end, char *&to
 }
 
 // Copies 32 bytes at a time to `to`, with a CR put before each LF, while 64
-// bytes are left: a piece is stored whole and each LF in it moves the rest
+// bytes are left: a vector is stored whole and each LF in it moves the rest
 // up by a store of its own, the first two without a branch as above (for an
-// LF the piece lacks it lands past the piece's output, in the room of the
+// LF the vector lacks it lands past the vector's output, in the room of the
 // bytes left).  The rest goes as expand_end takes it.
 void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 {
@@ -187,9 +187,9 @@ void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 	char *to = to_at;
 	const __m256i line_feeds = all('\n');
 	while (end - from >= 64) {
-		const __m256i piece = load(from);
-		unsigned found = mask_of(piece, line_feeds);
-		store(to, piece);
+		const __m256i vector = load(from);
+		unsigned found = mask_of(vector, line_feeds);
+		store(to, vector);
 		unsigned at = first_of(found);
 		store(to + at + 1, load(from + at));
 		to[at] = '\r';

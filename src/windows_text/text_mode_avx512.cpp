@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The translations of text mode on bytes with AVX-512's byte compress: the
-// bytes of a piece are moved to their places in one instruction however
+// bytes of a vector are moved to their places in one instruction however
 // many lines end in it, so that no line end costs a branch or a store of its
 // own.  Masks are kept to 32 bits, which a 32-bit program moves between its
 // mask and other registers directly (64-bit masks go through memory there).
@@ -17,16 +17,16 @@ __m256i load(const char *from)
 	return _mm256_loadu_si256((const __m256i *)from);
 }
 
-// A bit for each byte of the piece that is `byte`.
-unsigned mask_of(__m256i piece, char byte)
+// A bit for each byte of the vector that is `byte`.
+unsigned mask_of(__m256i vector, char byte)
 {
-	return _mm256_cmpeq_epi8_mask(piece, _mm256_set1_epi8(byte));
+	return _mm256_cmpeq_epi8_mask(vector, _mm256_set1_epi8(byte));
 }
 
-// A bit for each byte of the piece that is a CR or a Ctrl-Z.
-unsigned stops_of(__m256i piece)
+// A bit for each byte of the vector that is a CR or a Ctrl-Z.
+unsigned stops_of(__m256i vector)
 {
-	return mask_of(piece, '\r') | mask_of(piece, '\x1a');
+	return mask_of(vector, '\r') | mask_of(vector, '\x1a');
 }
 
 // 64 bytes at a time, then 32.
@@ -44,8 +44,8 @@ const char *skip_pieces_to_cr_or_ctrl_z(const char *from, const char *end)
 
 // Moves 32 bytes at a time down to `to`, dropping each CR before an LF,
 // while `to` is 32 bytes or more behind and 64 bytes are left past the
-// piece, up to a piece that holds a Ctrl-Z: the bytes kept are compressed to
-// the piece's front and the piece stored whole; what lies past them is
+// vector, up to a vector that holds a Ctrl-Z: the bytes kept are compressed to
+// the vector's front and the vector stored whole; what lies past them is
 // written over by the next.
 void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 {
@@ -56,11 +56,11 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 	if (from - to < 32)
 		return;
 	while (end - from > 64) {
-		const __m256i piece = load(from);
-		if (mask_of(piece, '\x1a'))
+		const __m256i vector = load(from);
+		if (mask_of(vector, '\x1a'))
 			break;
-		const unsigned dropped = mask_of(piece, '\r') & mask_of(load(from + 1), '\n');
-		_mm256_storeu_si256((__m256i *)to, _mm256_maskz_compress_epi8(~dropped, piece));
+		const unsigned dropped = mask_of(vector, '\r') & mask_of(load(from + 1), '\n');
+		_mm256_storeu_si256((__m256i *)to, _mm256_maskz_compress_epi8(~dropped, vector));
 		from += 32;
 		to += 32 - __builtin_popcount(dropped);
 	}
@@ -68,7 +68,7 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 	to_at = to;
 }
 
-// Each byte of a piece, a 16-bit unit wide with a zero above it.
+// Each byte of a vector, a 16-bit unit wide with a zero above it.
 __m256i widened_16(const char *from, unsigned present)
 {
 	return _mm256_cvtepu8_epi16(_mm_maskz_loadu_epi8(__mmask16(present), from));

@@ -35,7 +35,7 @@ size_t translate_bytes(text_input *in, char *block, size_t size)
 	const char *from = block, *end = block + size;
 	char *to = block;
 	for (;;) {
-		// Once 32 CRs are dropped, whole pieces can be moved.
+		// Once 32 CRs are dropped, whole vectors can be moved.
 		if (from - to >= 32)
 			pieces.compact(from, end, to);
 		const char *stop = find_cr_or_ctrl_z(pieces, from, end);

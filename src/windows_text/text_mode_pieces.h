@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The byte translations of text mode, whole pieces at a time where the
-// processor has the instructions for it.  Each goes as far as its pieces
-// take it and leaves the rest to be done a byte at a time; `from` and `to`
-// are moved on to where it stopped.
+// The pieces of text mode: its byte translations done a vector at a time,
+// where the processor has the instructions for it.  Each goes as far as
+// whole vectors take it and leaves the rest to be done a byte at a time;
+// `from` and `to` are moved on to where it stopped.
 #ifndef DROPBLANK_TEXT_MODE_PIECES_H
 #define DROPBLANK_TEXT_MODE_PIECES_H
 
@@ -13,7 +13,7 @@ struct byte_pieces {
 	const char *(*skip_to_cr_or_ctrl_z)(const char *from, const char *end);
 	// Moves the bytes down to `to`, which is behind `from`, dropping each CR
 	// before an LF; it moves none while `to` is less than 32 bytes behind,
-	// and stops before a piece that holds a Ctrl-Z.
+	// and stops before a vector that holds a Ctrl-Z.
 	void (*compact)(const char *&from, const char *end, char *&to);
 	// Copies the bytes to `to`, with a CR before each LF.
 	void (*expand)(const char *&from, const char *end, char *&to);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The translations of text mode on bytes, in 16-byte pieces, two a step where
+// The translations of text mode on bytes, in 16-byte vectors, two a step where
 // they can: a line costs a step or two and no call.  Built with -msse2, used
 // where the processor has it.
 #include "text_mode_pieces.h"
@@ -8,9 +8,9 @@
 
 namespace {
 
-int mask_of(__m128i piece, char byte)
+int mask_of(__m128i vector, char byte)
 {
-	return _mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8(byte)));
+	return _mm_movemask_epi8(_mm_cmpeq_epi8(vector, _mm_set1_epi8(byte)));
 }
 
 __m128i load(const char *from)
@@ -18,9 +18,9 @@ __m128i load(const char *from)
 	return _mm_loadu_si128((const __m128i *)from);
 }
 
-void store(char *to, __m128i piece)
+void store(char *to, __m128i vector)
 {
-	_mm_storeu_si128((__m128i *)to, piece);
+	_mm_storeu_si128((__m128i *)to, vector);
 }
 
 // The place of the first bit of a 16-bit mask, or 16 when there is none.
@@ -29,17 +29,17 @@ int first_of(unsigned mask)
 	return __builtin_ctz(mask | 0x10000);
 }
 
-// All ones in each byte of the piece that is a CR or a Ctrl-Z.
-__m128i stop_bytes(__m128i piece)
+// All ones in each byte of the vector that is a CR or a Ctrl-Z.
+__m128i stop_bytes(__m128i vector)
 {
-	return _mm_or_si128(_mm_cmpeq_epi8(piece, _mm_set1_epi8('\r')),
-			    _mm_cmpeq_epi8(piece, _mm_set1_epi8('\x1a')));
+	return _mm_or_si128(_mm_cmpeq_epi8(vector, _mm_set1_epi8('\r')),
+			    _mm_cmpeq_epi8(vector, _mm_set1_epi8('\x1a')));
 }
 
-// A bit for each byte of the piece that is a CR or a Ctrl-Z.
-int stops_of(__m128i piece)
+// A bit for each byte of the vector that is a CR or a Ctrl-Z.
+int stops_of(__m128i vector)
 {
-	return _mm_movemask_epi8(stop_bytes(piece));
+	return _mm_movemask_epi8(stop_bytes(vector));
 }
 
 // Whether any of the 64 bytes from `from` on is a CR or a Ctrl-Z.
@@ -64,7 +64,7 @@ const char *skip_pieces_to_cr_or_ctrl_z(const char *from, const char *end)
 	return from;
 }
 
-// A bit for each of the 32 bytes of two pieces that is `byte`.
+// A bit for each of the 32 bytes of two vectors that is `byte`.
 unsigned mask_of_two(__m128i first, __m128i second, char byte)
 {
 	return unsigned(mask_of(first, byte)) | unsigned(mask_of(second, byte)) << 16;
@@ -78,8 +78,8 @@ unsigned without_first(unsigned mask)
 
 // Moves 32 bytes at a time down to `to`, dropping each CR before an LF,
 // while `to` is far enough behind that no store there reaches a byte still
-// to be read, and 64 bytes are left past the pieces, up to the pieces that
-// hold a Ctrl-Z: two pieces are stored whole, and each CR LF in them moves
+// to be read, and 64 bytes are left past the vectors, up to the vectors that
+// hold a Ctrl-Z: two vectors are stored whole, and each CR LF in them moves
 // the rest down by two stores of its own.
 void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 {
@@ -112,7 +112,7 @@ void compact_pieces(const char *&from_at, const char *end, char *&to_at)
 }
 
 // Copies 32 bytes at a time to `to`, with a CR put before each LF, while 64
-// bytes are left: two pieces are stored whole, and each LF in them moves the
+// bytes are left: two vectors are stored whole, and each LF in them moves the
 // rest up by two stores of its own.
 void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 {
@@ -133,11 +133,11 @@ void expand_pieces(const char *&from_at, const char *end, char *&to_at)
 		from += 32;
 		to += 32 + moved;
 	}
-	// Near the end a piece is read again from each LF on.
+	// Near the end a vector is read again from each LF on.
 	while (end - from >= 16) {
-		const __m128i piece = load(from);
-		store(to, piece);
-		const int found = mask_of(piece, '\n');
+		const __m128i vector = load(from);
+		store(to, vector);
+		const int found = mask_of(vector, '\n');
 		const int at = first_of(unsigned(found));
 		to += at;
 		from += at;

@@ -70,6 +70,15 @@ drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
 		out.copy_word(word, kept);
 }
 
+// Whether the scan copies words of short lines out word after word, as
+// copy_words_of_short_lines does: in 32-byte words, where what a word costs
+// whatever its lines hold is paid twice as often a byte.  On 64-byte words it
+// saved a fifth on double-spaced text, but g++ 12 laid out the rest of the
+// scan worse, 1.7% more on source text (4.7% on AVX2).
+template <class ops>
+constexpr bool copies_words_of_short_lines =
+	ops::compacts_whole_words &&bits_of<typename ops::bitmap> == 32;
+
 // The words from `word` on, after one whose kept bytes were copied out to
 // its end, where the ops compact whole words: while each has several blank
 // lines and no line's leading spaces run out of it, nothing before it is

@@ -43,13 +43,6 @@ template <class ops, class text> struct word_scanner : line_state<place, typenam
 	using state::emit_from, state::line_start, state::after_line_feed, state::in_leading_spaces,
 		state::dropping;
 	static constexpr unsigned word_bytes = bits_of<bitmap>;
-	// Words of short lines are copied out word after word (see
-	// copy_words_of_short_lines) in 32-byte words, where what a word costs
-	// whatever its lines hold is paid twice as often a byte.  On 64-byte
-	// words it saved a fifth on double-spaced text, but g++ 12 laid out the
-	// rest of the scan worse, 1.7% more on source text (4.7% on AVX2).
-	static constexpr bool copies_words_of_short_lines =
-		ops::compacts_whole_words && word_bytes == 32;
 
 	kept_output<ops> out;
 	const char *block;
@@ -217,7 +210,7 @@ template <class ops, class text> struct word_scanner : line_state<place, typenam
 						 place_of(word), place_of(word), true);
 				after_line_feed = lf >> (word_bytes - 1);
 				word += word_bytes;
-				if constexpr (copies_words_of_short_lines) {
+				if constexpr (copies_words_of_short_lines<ops>) {
 					if (__builtin_expect(emit_from == place_of(word), 0)) {
 						word = copy_words_of_short_lines<ops, text>(
 							out, word, last_word, lf, sp,

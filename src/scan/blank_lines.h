@@ -76,8 +76,8 @@ drop_blank_lines(kept_output<ops> &out, place &emit_from, bitmap blank_ends,
 // saved a fifth on double-spaced text, but g++ 12 laid out the rest of the
 // scan worse, 1.7% more on source text (4.7% on AVX2).
 template <class ops>
-constexpr bool copies_words_of_short_lines =
-	ops::compacts_whole_words &&bits_of<typename ops::bitmap> == 32;
+constexpr bool copies_words_of_short_lines = (ops::compacts_whole_words &&
+					      bits_of<typename ops::bitmap> == 32);
 
 // The words from `word` on, after one whose kept bytes were copied out to
 // its end, where the ops compact whole words: while each has several blank

@@ -45,18 +45,26 @@ inline const char *byte_at(place p)
 	return reinterpret_cast<const char *>(p);
 }
 
+// The bits of a place that its differences leave out.
+constexpr unsigned unused_place_bits = 8 * sizeof(place) - place_bits;
+
 // The bytes from place `from` up to place `to`, modulo 2^place_bits.
 inline place bytes_from(place from, place to)
 {
-	const unsigned unused = 8 * sizeof(place) - place_bits;
-	return place(to - from) << unused >> unused;
+	return place(to - from) << unused_place_bits >> unused_place_bits;
 }
 
-// Whether place p comes after place other: the difference, taken as signed.
+// How far place p lies after place other, before it where negative: the
+// difference taken as signed, in place_bits.
+inline intptr_t distance(place p, place other)
+{
+	return intptr_t(place(p - other) << unused_place_bits) >> unused_place_bits;
+}
+
+// Whether place p comes after place other.
 inline bool follows(place p, place other)
 {
-	const unsigned unused = 8 * sizeof(place) - place_bits;
-	return intptr_t(place(p - other) << unused) > 0;
+	return distance(p, other) > 0;
 }
 
 // The place of the input's byte at `offset`, when the block starts at
@@ -66,13 +74,10 @@ inline place place_of_offset(uint64_t offset, const char *block, uint64_t block_
 	return place_of(block) + place(offset - block_offset);
 }
 
-// The offset in the input of the byte at place p, near the block: the
-// difference taken as signed, in place_bits.
+// The offset in the input of the byte at place p, near the block.
 inline uint64_t offset_of_place(place p, const char *block, uint64_t block_offset)
 {
-	const unsigned unused = 8 * sizeof(place) - place_bits;
-	const intptr_t from_block = intptr_t(place(p - place_of(block)) << unused) >> unused;
-	return block_offset + uint64_t(int64_t(from_block));
+	return block_offset + uint64_t(int64_t(distance(p, place_of(block))));
 }
 
 } // namespace

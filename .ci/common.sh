@@ -17,3 +17,13 @@ version=$(sed -n 's/^project(dropblank VERSION \([0-9.]*\).*/\1/p' CMakeLists.tx
 [ -n "$version" ]
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+# forced_paths_build FOLDER [CMAKE OPTIONS]: configures FOLDER as the build
+# that takes its scan path and text-mode pieces from the environment, with
+# its tests, for the steps that force each path.
+forced_paths_build() {
+	local folder=$1
+	shift
+	cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+		-DDROPBLANK_SCAN_PATH_FROM_ENVIRONMENT=ON "$@"
+}

@@ -11,8 +11,10 @@
 //     any whole word of the block that prepare readied.
 //   compact(word, keep, to): copies the bytes of a word whose bits are set
 //     in keep to `to`, in order; returns the end of the copy.  It may store
-//     up to copy_slack bytes past it.  compacts_whole_words says that it
-//     costs the same whatever keep holds, so that a run more is free.
+//     up to copy_slack bytes past it.
+//   word_copies: how the kept bytes of a word with several blank lines go
+//     out (blank_lines.h): kept_runs, or whole_word_copies where compact
+//     costs the same whatever keep holds.
 //   blank_bytes(blank_ends, lines): the bytes of the blank lines that end
 //     at the line feeds in blank_ends, each from its start to its line feed.
 //   copy_short(from, count, to): copies a run shorter than copy_below; it
@@ -26,6 +28,8 @@
 #include <cstring>
 
 namespace {
+
+struct kept_runs;
 
 const size_t copy_reach = (copy_below + 63) / 64 * 64;
 static_assert(copy_reach - copy_below < copy_slack, "the last load stays in the copy buffer");
@@ -80,9 +84,10 @@ struct default_ops {
 	template <class text>
 	static constexpr bool units_pack_to_bytes = text::unit == 2 && text::value_at == 0;
 
+	typedef kept_runs word_copies;
+
 	// A run of kept bytes at a time, each read with loads of a bitmap's
 	// size, a machine word, that stay inside the word.
-	static constexpr bool compacts_whole_words = false;
 	template <class bitmap>
 	static char *compact(const unsigned char *word, bitmap keep, char *to)
 	{

@@ -105,8 +105,9 @@ struct avx2_ops : unit_span_ops {
 	}
 
 	// 8 bytes at a time: one shuffle moves a group's kept bytes to its
-	// front, and the next group is stored over the rest.
-	static constexpr bool compacts_whole_words = true;
+	// front, and the next group is stored over the rest, so a word costs
+	// the same whatever it keeps.
+	typedef whole_word_copies word_copies;
 	static char *compact(const unsigned char *word, bitmap keep, char *to)
 	{
 		// Hidden from the compiler, the tables' address is one register:

@@ -210,21 +210,10 @@ template <class ops, class text> struct word_scanner : line_state<place, typenam
 						 place_of(word), place_of(word), true);
 				after_line_feed = lf >> (word_bytes - 1);
 				word += word_bytes;
-				if constexpr (copies_words_of_short_lines<ops>) {
-					if (__builtin_expect(emit_from == place_of(word), 0)) {
-						word = copy_words_of_short_lines<ops, text>(
-							out, word, last_word, lf, sp,
-							after_line_feed);
-						emit_from = place_of(word);
-					} else if (word != last_word)
-						classify(word, lf, sp);
-					if (word == last_word)
-						return;
-				} else {
-					if (word == last_word)
-						return;
-					classify(word, lf, sp);
-				}
+				word = ops::word_copies::template next_word<ops, text>(
+					out, emit_from, word, last_word, lf, sp, after_line_feed);
+				if (word == last_word)
+					return;
 			}
 			word_ending_in_leading_spaces(word, worked_out_again(lf), sp,
 						      place_of(word));

@@ -4,6 +4,9 @@
 # package is staged here: the files git tracks, whatever else the tree holds;
 # in a tree that is no git checkout (an unpacked source package) the files
 # it holds, less build folders, packages and editor files.
+# cpack reads this with no policies set: a link to a folder is listed, not
+# followed.
+cmake_policy(SET CMP0009 NEW)
 if(CPACK_GENERATOR STREQUAL "DEB")
   include(${CMAKE_CURRENT_LIST_DIR}/deb_tools.cmake)
   deb_tools_missing(missing)

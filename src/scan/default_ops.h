@@ -77,13 +77,6 @@ struct default_ops {
 		return word;
 	}
 
-	// Little-endian two-byte units, packed to a byte each with unsigned
-	// saturation, keep a value below 256 and make any other 0 or 255,
-	// neither a space nor a line feed.  Units in the other byte order
-	// would be turned first, which cost more than it saved on 64-bit words.
-	template <class text>
-	static constexpr bool units_pack_to_bytes = text::unit == 2 && text::value_at == 0;
-
 	typedef kept_runs word_copies;
 
 	// A run of kept bytes at a time, each read with loads of a bitmap's

@@ -74,6 +74,13 @@ pass_unit_spans(const unsigned char *word, const unsigned char *last_word, bitma
 // line_feeds, spaces) for them: one bit for each unit, in line_feeds where
 // it is a line feed, in spaces where it is a space.
 struct unit_span_ops : default_ops {
+	// Little-endian two-byte units, packed to a byte each with unsigned
+	// saturation, keep a value below 256 and make any other 0 or 255,
+	// neither a space nor a line feed.  Units in the other byte order
+	// would be turned first, which cost more than it saved on 64-bit words.
+	template <class text>
+	static constexpr bool units_pack_to_bytes = text::unit == 2 && text::value_at == 0;
+
 	template <class ops, class text, class bitmap>
 	__attribute__((always_inline)) static const unsigned char *
 	pass_spans(const unsigned char *word, const unsigned char *last_word, bitmap &after)
